@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs, from Debian's packages, everything the build, the program and the tests need.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config   # compiler and build
+    qt6-base-dev libgl-dev                         # Qt 6 Widgets
+    libgtest-dev libbenchmark-dev                  # unit tests and benchmarks
+    fonts-liberation fontconfig                    # the "Courier New" substitute
+    xvfb xauth xdotool x11-utils imagemagick       # real-window tests and screenshots
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace raster {
+
+// A pixel as stored in the buffer: 0xffRRGGBB, the layout the screen takes without conversion.
+using Pixel = uint32_t;
+
+constexpr Pixel pixel_from_bgr(uint32_t bgr) {
+    return 0xff000000u | (bgr & 0xffu) << 16 | (bgr & 0xff00u) | (bgr >> 16 & 0xffu);
+}
+
+// A half-open rectangle of pixels, left <= x < right and top <= y < bottom.
+struct Box {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    bool empty() const { return left >= right || top >= bottom; }
+};
+
+// What the operations have visited: the measure of their work, independent of any clock.
+struct WorkCount {
+    uint64_t rows = 0;
+    uint64_t spans = 0;
+};
+
+// A fixed-size pixel buffer and the drawing operations on it. Coordinates are any signed 32-bit
+// values; everything is clipped to the buffer, and each operation returns the box it changed.
+class Raster {
+public:
+    Raster(int32_t width, int32_t height, Pixel fill = 0xffffffffu);
+
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+    Pixel at(int32_t x, int32_t y) const { return pixels_[index(x, y)]; }
+    Pixel* data() { return pixels_.data(); }
+    const Pixel* data() const { return pixels_.data(); }
+    int bytes_per_line() const { return width_ * int(sizeof(Pixel)); }
+    const WorkCount& work() const { return work_; }
+
+    Box fill_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel brush);
+    Box rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel pen, Pixel brush);
+    Box ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel pen, Pixel brush);
+    // Pixels from (x1, y1) up to, not including, (x2, y2).
+    Box line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel pen);
+
+private:
+    size_t index(int32_t x, int32_t y) const { return size_t(y) * size_t(width_) + size_t(x); }
+    void span(int64_t y, int64_t first, int64_t last, Pixel colour);
+
+    int32_t width_;
+    int32_t height_;
+    std::vector<Pixel> pixels_;
+    WorkCount work_;
+};
+
+}  // namespace raster

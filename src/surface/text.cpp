@@ -1,0 +1,67 @@
+#include "text.h"
+
+#include <QColor>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "canvas.h"
+
+namespace {
+
+int32_t saturate(int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::max()));
+}
+
+double screen_dpi() {
+    QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                          ? QGuiApplication::primaryScreen()
+                          : nullptr;
+    return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
+
+QFont resolve(const TFont& f) {
+    QFont font = f.Name.isEmpty() ? QFont() : QFont(f.Name);
+    if (f.Size > 0) font.setPixelSize(font_pixel_height(f.Size, screen_dpi()));
+    font.setBold(f.Style & fsBold);
+    font.setItalic(f.Style & fsItalic);
+    font.setUnderline(f.Style & fsUnderline);
+    font.setStrikeOut(f.Style & fsStrikeOut);
+    return font;
+}
+
+QColor qcolor(TGraphicsColor c) { return QColor(int(c & 0xff), int(c >> 8 & 0xff), int(c >> 16 & 0xff)); }
+
+}  // namespace
+
+int font_pixel_height(int points, double dpi) {
+    return int(std::lround(double(points) * dpi / 72.0));
+}
+
+TextCell draw_text(raster::Raster& surface, int32_t x, int32_t y, const QString& text,
+                   const TFont& font, raster::Pixel brush) {
+    QFont qfont = resolve(font);
+    QFontMetrics metrics(qfont);
+    int64_t right = int64_t(x) + metrics.horizontalAdvance(text);
+    int64_t bottom = int64_t(y) + metrics.ascent() + metrics.descent();
+    TextCell cell{saturate(right), {}};
+    cell.changed = surface.fill_rect(x, y, saturate(right), saturate(bottom), brush);
+    if (cell.changed.empty()) return cell;
+
+    // The cell meets the surface, so its corner is near enough for the painter's coordinates.
+    QImage image(reinterpret_cast<uchar*>(surface.data()), surface.width(), surface.height(),
+                 surface.bytes_per_line(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    const raster::Box& box = cell.changed;
+    painter.setClipRect(box.left, box.top, box.right - box.left, box.bottom - box.top);
+    painter.setFont(qfont);
+    painter.setPen(qcolor(font.Color));
+    painter.drawText(x, y + metrics.ascent(), text);
+    return cell;
+}

@@ -1,0 +1,125 @@
+#include "ops_script.h"
+
+#include <charconv>
+#include <sstream>
+#include <string_view>
+
+namespace {
+
+struct OpShape {
+    std::string_view name;
+    ScriptOp::Kind kind;
+    int arity;
+    bool colour;
+};
+
+constexpr OpShape shapes[] = {
+    {"pen", ScriptOp::Pen, 1, true},           {"brush", ScriptOp::Brush, 1, true},
+    {"fillrect", ScriptOp::FillRect, 4, false}, {"rectangle", ScriptOp::Rectangle, 4, false},
+    {"ellipse", ScriptOp::Ellipse, 4, false},   {"moveto", ScriptOp::MoveTo, 2, false},
+    {"lineto", ScriptOp::LineTo, 2, false},
+};
+
+constexpr int32_t max_side = 1 << 14;
+
+// A coordinate must fit in 32 signed bits, a colour in 0x00BBGGRR.
+std::optional<int64_t> parse_number(const std::string& token, bool colour) {
+    std::string_view digits = token;
+    bool negative = !digits.empty() && digits.front() == '-';
+    if (negative) digits.remove_prefix(1);
+    int base = 10;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits.remove_prefix(2);
+        base = 16;
+    }
+    uint64_t magnitude = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    if (magnitude > (uint64_t(1) << 32)) return std::nullopt;
+    int64_t value = negative ? -int64_t(magnitude) : int64_t(magnitude);
+    if (colour) return value >= 0 && value <= 0xFFFFFF ? std::optional(value) : std::nullopt;
+    return value >= INT32_MIN && value <= INT32_MAX ? std::optional(value) : std::nullopt;
+}
+
+std::vector<std::string> split(const std::string& line) {
+    std::istringstream words(line);
+    std::vector<std::string> tokens;
+    for (std::string token; words >> token;) tokens.push_back(token);
+    return tokens;
+}
+
+// Checks the argument count and reads the arguments, or says what is wrong with them.
+std::optional<std::string> read_args(const std::vector<std::string>& tokens, int arity, bool colour,
+                                     std::array<int64_t, 4>& args) {
+    if (int(tokens.size()) - 1 != arity) {
+        return "'" + tokens[0] + "' takes " + std::to_string(arity) + " argument(s), got " +
+               std::to_string(tokens.size() - 1);
+    }
+    for (int i = 0; i < arity; ++i) {
+        auto value = parse_number(tokens[size_t(i) + 1], colour);
+        if (!value) {
+            return "'" + tokens[size_t(i) + 1] + "' is not " +
+                   (colour ? "a colour 0x00BBGGRR" : "a 32-bit integer");
+        }
+        args[size_t(i)] = *value;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Script> parse_script(std::istream& in, ScriptError& error) {
+    Script script;
+    bool sized = false;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::vector<std::string> tokens = split(line);
+        if (tokens.empty() || tokens[0][0] == '#') continue;
+        auto fail = [&](std::string message) {
+            error = {number, std::move(message)};
+            return std::nullopt;
+        };
+        std::array<int64_t, 4> args{};
+        if (tokens[0] == "size") {
+            if (sized) return fail("'size' may appear only once");
+            if (auto problem = read_args(tokens, 2, false, args)) return fail(*problem);
+            if (args[0] < 1 || args[1] < 1 || args[0] > max_side || args[1] > max_side) {
+                return fail("size must be 1.." + std::to_string(max_side) + " on each side");
+            }
+            script.width = int32_t(args[0]);
+            script.height = int32_t(args[1]);
+            sized = true;
+            continue;
+        }
+        const OpShape* shape = nullptr;
+        for (const OpShape& s : shapes) {
+            if (s.name == tokens[0]) shape = &s;
+        }
+        if (!shape) return fail("unknown operation '" + tokens[0] + "'");
+        if (!sized) return fail("the first operation must be 'size W H'");
+        if (auto problem = read_args(tokens, shape->arity, shape->colour, args)) {
+            return fail(*problem);
+        }
+        script.ops.push_back({shape->kind, args, number, line});
+    }
+    if (!sized) {
+        error = {0, "the script has no 'size W H' line"};
+        return std::nullopt;
+    }
+    return script;
+}
+
+void run_op(const ScriptOp& op, TCanvas& canvas) {
+    auto a = [&](size_t i) { return int32_t(op.args[i]); };
+    switch (op.kind) {
+        case ScriptOp::Pen: canvas.Pen.Color = TGraphicsColor(op.args[0]); break;
+        case ScriptOp::Brush: canvas.Brush.Color = TGraphicsColor(op.args[0]); break;
+        case ScriptOp::FillRect: canvas.FillRect(a(0), a(1), a(2), a(3)); break;
+        case ScriptOp::Rectangle: canvas.Rectangle(a(0), a(1), a(2), a(3)); break;
+        case ScriptOp::Ellipse: canvas.Ellipse(a(0), a(1), a(2), a(3)); break;
+        case ScriptOp::MoveTo: canvas.MoveTo(a(0), a(1)); break;
+        case ScriptOp::LineTo: canvas.LineTo(a(0), a(1)); break;
+    }
+}
