@@ -1,0 +1,163 @@
+// The drawing state and the operations on it, text through the font engine included.
+#include "canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <algorithm>
+#include <climits>
+
+#include "text.h"
+
+namespace {
+
+using raster::pixel_from_bgr;
+
+class Canvas : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "canvas_test";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication app(argc, argv);
+    }
+
+    // Counts pixels of one colour inside [left, right) x [top, bottom).
+    static int count(const TCanvas& c, raster::Pixel colour, int left, int top, int right,
+                     int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) n += c.Pixels().at(x, y) == colour;
+        }
+        return n;
+    }
+};
+
+TEST_F(Canvas, StartsWithBlackPenWhiteBrushAndPositionAtOrigin) {
+    TCanvas c(220, 220);
+    EXPECT_EQ(c.Pen.Color, clBlack);
+    EXPECT_EQ(c.Pen.Width, 1);
+    EXPECT_EQ(c.Pen.Style, psSolid);
+    EXPECT_EQ(c.Pen.Mode, pmCopy);
+    EXPECT_EQ(c.Brush.Color, clWhite);
+    EXPECT_EQ(c.Brush.Style, bsSolid);
+    EXPECT_EQ(c.Font.Style, 0);
+    EXPECT_EQ(c.PenPos, (TPoint{0, 0}));
+    EXPECT_EQ(c.Width(), 220);
+    EXPECT_EQ(c.Pixels().at(219, 219), pixel_from_bgr(clWhite));
+}
+
+TEST_F(Canvas, ColoursAreRedInTheLowByte) {
+    EXPECT_EQ(RGBToColor(0, 128, 0), clGreen);
+    EXPECT_EQ(RGBToColor(0x12, 0x34, 0x56), 0x563412u);
+    EXPECT_EQ(pixel_from_bgr(0x563412), 0xff123456u);
+}
+
+TEST_F(Canvas, FontHeightFromPointsRoundsHalvesAwayFromZero) {
+    struct Case {
+        int points;
+        double dpi;
+        int pixels;
+    } cases[] = {{30, 96, 40}, {8, 96, 11}, {9, 96, 12}, {3, 84, 4}, {30, 120, 50}, {10, 72, 10}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(font_pixel_height(c.points, c.dpi), c.pixels) << c.points << " pt at " << c.dpi;
+    }
+}
+
+TEST_F(Canvas, LinesMoveThePenAndJoinWithoutGaps) {
+    TCanvas c(220, 220);
+    c.Pen.Color = 0x0000FF;
+    c.MoveTo(10, 10);
+    c.LineTo(20, 10);
+    c.LineTo(20, 20);
+    EXPECT_EQ(c.PenPos, (TPoint{20, 20}));
+    const raster::Pixel red = pixel_from_bgr(0x0000FF);
+    EXPECT_EQ(count(c, red, 0, 0, 220, 220), 20) << "two segments of ten pixels each";
+    EXPECT_EQ(c.Pixels().at(20, 10), red) << "the joint is drawn by the second segment";
+    EXPECT_NE(c.Pixels().at(20, 20), red) << "the stroke's last point stays undrawn";
+}
+
+TEST_F(Canvas, TellsWhatChangedExceptForMoves) {
+    TCanvas c(220, 220);
+    std::vector<raster::Box> told;
+    c.OnChange = [&](const raster::Box& b) { told.push_back(b); };
+    c.MoveTo(5, 5);
+    c.LineTo(5, 50);
+    c.FillRect(300, 300, 400, 400);
+    c.Rectangle(200, 210, 260, 260);
+    ASSERT_EQ(told.size(), 2u) << "nothing for the move and the off-surface fill";
+    EXPECT_EQ(told[0].left, 5);
+    EXPECT_EQ(told[0].bottom, 50);
+    EXPECT_EQ(told[1].right, 220);
+    EXPECT_EQ(told[1].bottom, 220);
+}
+
+TEST_F(Canvas, TextFillsItsCellWithTheBrushThenDrawsGlyphsInTheFontColour) {
+    TCanvas c(220, 220);
+    c.Brush.Color = 0x0000FF;
+    c.Font.Name = "Courier New";
+    c.Font.Size = 30;
+    c.Font.Color = clGreen;
+    QFont resolved("Courier New");
+    resolved.setPixelSize(40);
+    c.TextOut(10, 20, "Ahoj");
+
+    const int right = c.PenPos.X;
+    EXPECT_EQ(c.PenPos.Y, 20);
+    if (QFontInfo(resolved).family() == "Liberation Mono") {
+        EXPECT_EQ(right, 10 + 4 * 24) << "four cells of 0.6 em at 40 pixels";
+    }
+    const raster::Pixel red = pixel_from_bgr(0x0000FF);
+    const raster::Pixel green = pixel_from_bgr(clGreen);
+    const raster::Pixel white = pixel_from_bgr(clWhite);
+    raster::Box drawn{220, 220, 0, 0};
+    for (int y = 0; y < 220; ++y) {
+        for (int x = 0; x < 220; ++x) {
+            if (c.Pixels().at(x, y) == white) continue;
+            drawn = {std::min(drawn.left, x), std::min(drawn.top, y), std::max(drawn.right, x + 1),
+                     std::max(drawn.bottom, y + 1)};
+        }
+    }
+    EXPECT_EQ(drawn.left, 10);
+    EXPECT_EQ(drawn.top, 20);
+    EXPECT_EQ(drawn.right, right) << "the cell ends where the next text starts";
+    EXPECT_GE(drawn.bottom - 20, 40) << "the cell is at least the character height";
+    EXPECT_LE(drawn.bottom - 20, 56);
+    EXPECT_EQ(count(c, white, drawn.left, drawn.top, drawn.right, drawn.bottom), 0)
+        << "the whole cell is opaque";
+    EXPECT_EQ(c.Pixels().at(drawn.right - 1, drawn.top), red);
+    EXPECT_EQ(c.Pixels().at(drawn.left, drawn.bottom - 1), red);
+    EXPECT_GT(count(c, green, 10, 20, right, drawn.bottom), 100) << "glyphs in the font colour";
+}
+
+TEST_F(Canvas, TextIsClippedAndTheEndOfTheTextStaysTheNextStart) {
+    TCanvas c(220, 220);
+    c.Font.Name = "Courier New";
+    c.Font.Size = 30;
+    c.Brush.Color = clBlack;
+    c.TextOut(200, 200, "Ahoj");
+    EXPECT_EQ(c.Pixels().at(219, 219), pixel_from_bgr(clBlack));
+    const int width = c.PenPos.X - 200;
+    EXPECT_GT(width, 0);
+
+    c.TextOut(-width - 5, 100, "Ahoj");
+    EXPECT_EQ(c.PenPos.X, -5);
+    EXPECT_EQ(c.Pixels().at(0, 100), pixel_from_bgr(clWhite)) << "a text wholly left of the surface";
+
+    c.TextOut(INT_MAX - 3, INT_MIN, "Ahoj");
+    EXPECT_EQ(c.PenPos, (TPoint{INT_MAX, INT_MIN})) << "the end of the text saturates";
+}
+
+TEST_F(Canvas, MissingFontFallsBackToASubstitute) {
+    TCanvas c(220, 220);
+    c.Font.Name = "No Such Font Family Anywhere";
+    c.Font.Size = 20;
+    c.Brush.Color = clBlack;
+    c.Font.Color = clWhite;
+    c.TextOut(0, 0, "Ahoj");
+    EXPECT_GT(c.PenPos.X, 0);
+    EXPECT_GT(count(c, pixel_from_bgr(clWhite), 0, 0, c.PenPos.X, 20), 20);
+}
+
+}  // namespace
