@@ -8,6 +8,8 @@ packages=(
     libgtest-dev libbenchmark-dev                  # unit tests and benchmarks
     fonts-liberation fontconfig                    # the "Courier New" substitute
     xvfb xauth xdotool x11-utils imagemagick       # real-window tests and screenshots
+    desktop-file-utils appstream librsvg2-bin      # menu entry and metadata checks, icon rendering
+    dpkg-dev                                       # dpkg-shlibdeps for the .deb's Depends
 )
 
 missing=()
