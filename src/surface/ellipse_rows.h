@@ -21,8 +21,30 @@ public:
     RowRun row(uint32_t y) const;
 
 private:
+    // Lets the tests reach the landing column, the exact search and the square root on their own.
+    friend class EllipseRowsProbe;
+
+    // The walk's doubled distance X from the centre when it lands on the n-th row out from the
+    // middle; negative when the walk never lands there.
+    int64_t landingX(int64_t n) const;
+    int64_t searchX(int64_t n) const;
+    bool searchReaches(int64_t n, int64_t v) const;
+
+    int64_t alpha(int64_t n) const;
+    int64_t beta(int64_t n) const;
+    bool stepsDown(int64_t x, int64_t y) const;
+    bool stepsLeft(int64_t x, int64_t y) const;
+    int64_t rowY(int64_t n) const { return b1_ + 2 * n; }
+    static uint64_t isqrt(uint64_t n);
+
     uint32_t width_;
     uint32_t height_;
+    int64_t a_ = 0;
+    int64_t b_ = 0;
+    int64_t p_ = 0;
+    int64_t b1_ = 0;
+    uint64_t aa_ = 0;
+    uint64_t bb_ = 0;
 };
 
 }  // namespace raster

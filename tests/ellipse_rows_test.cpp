@@ -1,0 +1,423 @@
+#include "ellipse_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef KRESLENIE_TEST_DATA_DIR
+#define KRESLENIE_TEST_DATA_DIR "tests/data"
+#endif
+
+namespace raster {
+
+// Reaches the walk's landing column and the exact search, which row() only shows through runs.
+class EllipseRowsProbe {
+public:
+    static int64_t landingX(const EllipseRows& e, int64_t n) { return e.landingX(n); }
+    static int64_t searchX(const EllipseRows& e, int64_t n) { return e.searchX(n); }
+    static uint64_t isqrt(uint64_t n) { return EllipseRows::isqrt(n); }
+};
+
+namespace {
+
+__extension__ typedef __int128 i128;
+__extension__ typedef unsigned __int128 u128;
+
+constexpr uint32_t kMaxSide = std::numeric_limits<uint32_t>::max();
+
+// The quadrant walk as the reference is described, in 128-bit integers. Every addition is
+// checked, so a box beyond its range fails the test instead of wrapping silently.
+class QuadrantWalk {
+public:
+    QuadrantWalk(uint32_t width, uint32_t height) : QuadrantWalk(width - 1, height - 1, 0) {
+        xr_ = a_;
+        yu_ = yd_ - b1_;
+        dx_ = 4 * (1 - a_) * b_ * b_;
+        dy_ = 4 * (b1_ + 1) * a_ * a_;
+        err_ = dx_ + dy_ + b1_ * a_ * a_;
+    }
+
+    // The state the walk has when it lands on the n-th row out from the middle at column xl.
+    QuadrantWalk(uint32_t width, uint32_t height, int64_t n, int64_t xl)
+        : QuadrantWalk(width - 1, height - 1, n) {
+        xl_ = xl;
+        xr_ = a_ - xl;
+        yu_ = yd_ - b1_ - 2 * n;
+        const i128 x = xr_ - xl_;
+        const i128 y = b1_ + 2 * n;
+        dx_ = 4 * b_ * b_ * (1 - x);
+        dy_ = 4 * a_ * a_ * (y + 1);
+        // err = b²(X-2)² + a²(Y+2)² - a²b²: the terms reach 2^128, the sum on the walk does not.
+        const u128 sq = static_cast<u128>(b_ * b_);
+        const u128 sum =
+            sq * static_cast<u128>((x - 2) * (x - 2)) +
+            static_cast<u128>(a_ * a_) * static_cast<u128>((y + 2) * (y + 2) - b_ * b_);
+        err_ = static_cast<i128>(sum);
+    }
+
+    // Takes at most maxSteps steps; landed(yd, yu, xl, xr) is told each row's first landing
+    // and stops the walk by returning false.
+    template <class Landed>
+    void run(int64_t maxSteps, Landed landed) {
+        for (int64_t step = 0; step < maxSteps && !finished(); ++step) {
+            if (yd_ > lastRow_) {
+                lastRow_ = yd_;
+                if (!landed(static_cast<int64_t>(yd_), static_cast<int64_t>(yu_),
+                            static_cast<int64_t>(xl_), static_cast<int64_t>(xr_))) {
+                    return;
+                }
+            }
+            const i128 e2 = add(err_, err_);
+            if (e2 <= dy_) {
+                ++yd_;
+                --yu_;
+                dy_ = add(dy_, 8 * a_ * a_);
+                err_ = add(err_, dy_);
+            }
+            if (e2 >= dx_) {
+                ++xl_;
+                --xr_;
+                dx_ = add(dx_, 8 * b_ * b_);
+                err_ = add(err_, dx_);
+            }
+        }
+    }
+
+    bool finished() const { return xl_ > xr_; }
+    bool overflowed() const { return overflowed_; }
+
+private:
+    QuadrantWalk(i128 a, i128 b, int64_t n)
+        : a_(a), b_(b), b1_(b % 2), yd_((b + 1) / 2 + n), lastRow_(yd_ - 1) {}
+
+    i128 add(i128 x, i128 y) {
+        i128 sum = 0;
+        overflowed_ = __builtin_add_overflow(x, y, &sum) || overflowed_;
+        return sum;
+    }
+
+    i128 a_, b_, b1_;
+    i128 xl_ = 0, xr_ = 0, yd_, yu_ = 0;
+    i128 dx_ = 0, dy_ = 0, err_ = 0;
+    i128 lastRow_;
+    bool overflowed_ = false;
+};
+
+// Rows the walk never lands on get the centre column, or the two centre columns.
+RowRun centreRun(uint32_t width) {
+    const int64_t a = int64_t{width} - 1;
+    return {a / 2, a - a / 2};
+}
+
+// Every row's run as the walk leaves it; rows it never lands on stay empty.
+std::vector<RowRun> walkedRows(uint32_t width, uint32_t height) {
+    std::vector<RowRun> rows(height);
+    QuadrantWalk walk(width, height);
+    walk.run(std::numeric_limits<int64_t>::max(),
+             [&](int64_t yd, int64_t yu, int64_t xl, int64_t xr) {
+                 rows[yd] = rows[yu] = {xl, xr};
+                 return true;
+             });
+    if (walk.overflowed()) ADD_FAILURE() << "the walk overflows on box " << width << "x" << height;
+    return rows;
+}
+
+RowRun orCentre(RowRun walked, uint32_t width) {
+    return walked.empty() ? centreRun(width) : walked;
+}
+
+std::string text(RowRun r) {
+    return r.empty() ? "-" : std::to_string(r.first) + "-" + std::to_string(r.last);
+}
+
+testing::AssertionResult rowIs(const EllipseRows& e, uint32_t w, uint32_t h, int64_t y, RowRun want,
+                               const char* source = "the walk") {
+    const RowRun got = e.row(static_cast<uint32_t>(y));
+    if (got.first == want.first && got.last == want.last) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "box " << w << "x" << h << " row " << y << ": got "
+                                       << text(got) << ", " << source << " gives " << text(want);
+}
+
+// Middle-distance n of row y, as the walk counts rows out from the middle.
+int64_t distanceOfRow(uint32_t height, int64_t y) {
+    const int64_t b = int64_t{height} - 1;
+    return (std::abs(2 * y - b) - b % 2) / 2;
+}
+
+TEST(EllipseRows, EmptyAndThinBoxes) {
+    struct Case {
+        uint32_t w, h;
+    };
+    const Case cases[] = {{0, 0},        {0, 7},        {7, 0},        {0, kMaxSide},
+                          {kMaxSide, 0}, {1, 1},        {1, 2},        {2, 2},
+                          {2, 9},        {9, 2},        {1, 40},       {40, 1},
+                          {1, kMaxSide}, {kMaxSide, 1}, {2, kMaxSide}, {kMaxSide, 2}};
+    for (const Case& c : cases) {
+        const EllipseRows e(c.w, c.h);
+        const RowRun want = (c.w == 0 || c.h == 0) ? RowRun{} : RowRun{0, int64_t{c.w} - 1};
+        for (const int64_t y : {int64_t{0}, int64_t{c.h} / 2, int64_t{c.h} - 1}) {
+            if (y >= 0) {
+                EXPECT_TRUE(rowIs(e, c.w, c.h, y, want, "a filled or empty box"));
+            }
+        }
+    }
+}
+
+// Doubles round k² - 1 up to k² once k passes 2^26.5; the root must still be exact there.
+TEST(EllipseRows, SquareRootIsExactAroundSquares) {
+    std::mt19937_64 rng(5);
+    std::vector<uint64_t> roots = {1,
+                                   2,
+                                   3,
+                                   1u << 26,
+                                   94'906'265,
+                                   94'906'266,
+                                   3'037'000'499,
+                                   (1ull << 32) - 2,
+                                   (1ull << 32) - 1};
+    for (int i = 0; i < 200; ++i) roots.push_back((rng() >> 32) | (1ull << 27));
+    EXPECT_EQ(EllipseRowsProbe::isqrt(0), 0u);
+    for (const uint64_t k : roots) {
+        EXPECT_EQ(EllipseRowsProbe::isqrt(k * k - 1), k - 1) << k << "² - 1";
+        EXPECT_EQ(EllipseRowsProbe::isqrt(k * k), k) << k << "²";
+        EXPECT_EQ(EllipseRowsProbe::isqrt(k * k + 2 * k), k) << k << "² + 2k";
+    }
+    EXPECT_EQ(EllipseRowsProbe::isqrt(std::numeric_limits<uint64_t>::max()), (1ull << 32) - 1);
+}
+
+// Every row of every box from 3 x 3 up to 300 x 300.
+TEST(EllipseRows, EveryRowOfSmallBoxesFollowsTheWalk) {
+    constexpr uint32_t kSide = 300;
+    int failedBoxes = 0;
+    for (uint32_t w = 3; w <= kSide && failedBoxes < 10; ++w) {
+        for (uint32_t h = 3; h <= kSide && failedBoxes < 10; ++h) {
+            const std::vector<RowRun> rows = walkedRows(w, h);
+            const EllipseRows e(w, h);
+            for (uint32_t y = 0; y < h; ++y) {
+                const testing::AssertionResult same = rowIs(e, w, h, y, orCentre(rows[y], w));
+                if (!same) {
+                    ADD_FAILURE() << same.message();
+                    ++failedBoxes;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// The search is the fallback of the per-row rule; check it alone on every row, reached or not.
+TEST(EllipseRows, SearchAloneFollowsTheWalk) {
+    constexpr uint32_t kSide = 150;
+    int failures = 0;
+    for (uint32_t w = 3; w <= kSide && failures < 10; ++w) {
+        for (uint32_t h = 3; h <= kSide && failures < 10; ++h) {
+            const std::vector<RowRun> rows = walkedRows(w, h);
+            const EllipseRows e(w, h);
+            for (uint32_t y = 0; y <= (h - 1) / 2; ++y) {
+                const int64_t n = distanceOfRow(h, y);
+                const int64_t walked = rows[y].empty() ? -1 : rows[y].last - rows[y].first;
+                const int64_t searched = EllipseRowsProbe::searchX(e, n);
+                // Any negative X means the row is never reached.
+                const bool same = walked < 0 ? searched < 0 : searched == walked;
+                if (!same) {
+                    ADD_FAILURE() << "box " << w << "x" << h << " row " << y << ": search gives X "
+                                  << searched << ", the walk " << walked;
+                    ++failures;
+                }
+            }
+        }
+    }
+}
+
+TEST(EllipseRows, MatchesReferenceSpans) {
+    const std::string path = std::string(KRESLENIE_TEST_DATA_DIR) + "/reference/ellipse-spans.txt";
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << "cannot read " << path;
+    int boxes = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        uint32_t w = 0, h = 0;
+        char colon = 0;
+        ASSERT_TRUE(fields >> w >> h >> colon && colon == ':') << line;
+        const EllipseRows e(w, h);
+        std::string span;
+        int64_t y = 0;
+        for (; fields >> span; ++y) {
+            RowRun want;
+            if (span != "-") {
+                const size_t dash = span.find('-');
+                want = {std::stoll(span.substr(0, dash)), std::stoll(span.substr(dash + 1))};
+            }
+            ASSERT_LT(y, int64_t{h}) << line;
+            EXPECT_TRUE(rowIs(e, w, h, y, want, "the reference"));
+        }
+        EXPECT_EQ(y, int64_t{h}) << "rows listed for box " << w << "x" << h;
+        ++boxes;
+    }
+    EXPECT_GT(boxes, 0) << path;
+}
+
+// Rows around the middle, the top and bottom, the slope -1 point and the walk's last row.
+std::vector<int64_t> windowRows(uint32_t height, int64_t lastWalkedRow, double slopeRow,
+                                std::mt19937& rng) {
+    const int64_t h = height;
+    constexpr int64_t kHalf = 200;
+    std::vector<int64_t> centres = {
+        0, h - 1, h / 2, lastWalkedRow, h - 1 - lastWalkedRow, static_cast<int64_t>(slopeRow)};
+    for (int i = 0; i < 4; ++i)
+        centres.push_back(std::uniform_int_distribution<int64_t>(0, h - 1)(rng));
+    std::vector<int64_t> rows;
+    for (const int64_t c : centres) {
+        for (int64_t y = std::max<int64_t>(0, c - kHalf); y <= std::min(h - 1, c + kHalf); ++y) {
+            rows.push_back(y);
+        }
+    }
+    return rows;
+}
+
+// Row of the slope -1 point of the ellipse, counted from the top.
+double slopeRowOf(uint32_t width, uint32_t height) {
+    const double a = width - 1.0, b = height - 1.0;
+    return b / 2 - b * b / (2 * std::sqrt(a * a + b * b));
+}
+
+TEST(EllipseRows, RandomBoxesUpToAMillionFollowTheWalk) {
+    struct Family {
+        uint32_t maxW, maxH;
+        int boxes;
+    };
+    const Family families[] = {{1'000'000, 1'000'000, 32},
+                               {120, 1'000'000, 32},
+                               {1'000'000, 120, 16},
+                               {5'000, 1'000'000, 16}};
+    std::mt19937 rng(20240611);
+    for (const Family& f : families) {
+        for (int i = 0; i < f.boxes; ++i) {
+            const uint32_t w = std::uniform_int_distribution<uint32_t>(3, f.maxW)(rng);
+            const uint32_t h = std::uniform_int_distribution<uint32_t>(3, f.maxH)(rng);
+            const std::vector<RowRun> rows = walkedRows(w, h);
+            // The walk's last row, counted from the top: the first it landed on.
+            int64_t last = 0;
+            while (rows[last].empty()) ++last;
+            const EllipseRows e(w, h);
+            for (const int64_t y : windowRows(h, last, slopeRowOf(w, h), rng)) {
+                ASSERT_TRUE(rowIs(e, w, h, y, orCentre(rows[y], w)));
+            }
+        }
+    }
+}
+
+// Boxes near the limit are too large for a whole walk. Their middle rows come from the walk
+// itself; elsewhere the walk resumes from the row the box reports, checked by the search first.
+class LimitBox {
+public:
+    LimitBox(uint32_t w, uint32_t h) : w_(w), h_(h), e_(w, h) {}
+
+    void checkMiddleRows(int64_t steps) {
+        QuadrantWalk walk(w_, h_);
+        walk.run(steps, [&](int64_t yd, int64_t yu, int64_t xl, int64_t xr) {
+            expect(yd, yu, xl, xr);
+            return true;
+        });
+        EXPECT_FALSE(walk.overflowed()) << "box " << w_ << "x" << h_;
+    }
+
+    // Resumes at distance n and follows the walk for `rows` rows or until it ends. The first
+    // rows are also asked of the search, which does not rely on neighbouring rows.
+    void checkFrom(int64_t n, int64_t rows, int64_t maxSteps) {
+        const int64_t maxDistance = (int64_t{h_} - 1) / 2;
+        for (int64_t k = n; k <= std::min(n + 24, maxDistance); ++k) {
+            const int64_t landing = EllipseRowsProbe::landingX(e_, k);
+            const int64_t searched = EllipseRowsProbe::searchX(e_, k);
+            EXPECT_TRUE(landing < 0 ? searched < 0 : searched == landing)
+                << "box " << w_ << "x" << h_ << " distance " << k << ": landing X " << landing
+                << ", search " << searched;
+        }
+        const int64_t x = EllipseRowsProbe::landingX(e_, n);
+        ASSERT_GE(x, 0) << "box " << w_ << "x" << h_ << " distance " << n;
+        const int64_t a = int64_t{w_} - 1;
+        QuadrantWalk walk(w_, h_, n, (a - x) / 2);
+        int64_t lastDistance = n;
+        walk.run(maxSteps, [&](int64_t yd, int64_t yu, int64_t xl, int64_t xr) {
+            expect(yd, yu, xl, xr);
+            lastDistance = distanceOfRow(h_, yd);
+            return lastDistance < n + rows;
+        });
+        EXPECT_FALSE(walk.overflowed()) << "box " << w_ << "x" << h_;
+        // Where the walk ended, the box must call the next row unreached.
+        if (walk.finished() && lastDistance < maxDistance) {
+            EXPECT_LT(EllipseRowsProbe::landingX(e_, lastDistance + 1), 0)
+                << "box " << w_ << "x" << h_ << " walk ends after distance " << lastDistance;
+        }
+    }
+
+    // The farthest distance from the middle the walk reaches, by bisection on the landing X.
+    int64_t lastReached() const {
+        int64_t lo = 0, hi = (int64_t{h_} - 1) / 2;
+        while (lo < hi) {
+            const int64_t mid = lo + (hi - lo + 1) / 2;
+            if (EllipseRowsProbe::landingX(e_, mid) >= 0) {
+                lo = mid;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        return lo;
+    }
+
+private:
+    void expect(int64_t yd, int64_t yu, int64_t xl, int64_t xr) {
+        EXPECT_TRUE(rowIs(e_, w_, h_, yd, {xl, xr}));
+        EXPECT_TRUE(rowIs(e_, w_, h_, yu, {xl, xr}));
+    }
+
+    uint32_t w_, h_;
+    EllipseRows e_;
+};
+
+TEST(EllipseRows, BoxesNearTheLimitFollowTheWalkInWindows) {
+    struct Box {
+        uint32_t w, h;
+    };
+    std::vector<Box> boxes = {{kMaxSide, kMaxSide},
+                              {kMaxSide - 1, kMaxSide},
+                              {kMaxSide, kMaxSide - 1},
+                              {kMaxSide - 1, kMaxSide - 1},
+                              {3, kMaxSide},
+                              {4, kMaxSide},
+                              {99, kMaxSide},
+                              {100, kMaxSide},
+                              {65'536, kMaxSide},
+                              {kMaxSide, 3},
+                              {kMaxSide, 4},
+                              {kMaxSide, 1'000}};
+    std::mt19937 rng(977);
+    std::uniform_int_distribution<uint32_t> near(kMaxSide - (1u << 24), kMaxSide);
+    std::uniform_int_distribution<uint32_t> large(1u << 31, kMaxSide);
+    for (int i = 0; i < 3; ++i) boxes.push_back({near(rng), near(rng)});
+    for (int i = 0; i < 3; ++i) boxes.push_back({large(rng), large(rng)});
+    constexpr int64_t kRows = 1000;
+    constexpr int64_t kSteps = 3'000'000;
+    for (const Box& box : boxes) {
+        LimitBox check(box.w, box.h);
+        check.checkMiddleRows(100'000);
+        const int64_t last = check.lastReached();
+        const auto slope = static_cast<int64_t>(box.h / 2 - slopeRowOf(box.w, box.h));
+        const int64_t random = std::uniform_int_distribution<int64_t>(0, last)(rng);
+        for (const int64_t n : {slope - kRows / 2, random, last - kRows}) {
+            check.checkFrom(std::clamp<int64_t>(n, 0, last), kRows, kSteps);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace raster
