@@ -43,10 +43,12 @@ int64_t floor_div(Int128 a, Int128 b) {
     return int64_t(q);
 }
 
-// The minor-axis offset of step i of a line with n steps and minor extent d: d * i / n rounded
-// to nearest, an exact half going to the smaller value.
+// The minor-axis offset of step i of a line with n steps and minor extent d is d * i / n rounded
+// to nearest, an exact half going to the smaller value: this numerator floored by 2n.
+Int128 offset_numerator(int64_t d, int64_t n, int64_t i) { return Int128(2) * d * i + n - 1; }
+
 int64_t line_offset(int64_t d, int64_t n, int64_t i) {
-    return floor_div(Int128(2) * d * i + n - 1, Int128(2) * n);
+    return floor_div(offset_numerator(d, n, i), Int128(2) * n);
 }
 
 // The first i in [lo, hi] where a monotone predicate turns true, or hi + 1.
@@ -180,7 +182,7 @@ Box Raster::line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel pen) {
 
     // Step the rounded minor coordinate with an exact remainder: no division per pixel.
     int64_t twice_n = 2 * n;
-    Int128 numerator = Int128(2) * d_minor * lo + n - 1;
+    Int128 numerator = offset_numerator(d_minor, n, lo);
     int64_t offset = floor_div(numerator, twice_n);
     auto remainder = int64_t(numerator - Int128(offset) * twice_n);
     int64_t major = major0 + step * lo;
