@@ -74,7 +74,8 @@ std::optional<Script> parse_script(std::istream& in, ScriptError& error) {
     Script script;
     bool sized = false;
     std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    int number = 1;
+    for (; std::getline(in, line); ++number) {
         std::vector<std::string> tokens = split(line);
         if (tokens.empty() || tokens[0][0] == '#') continue;
         auto fail = [&](std::string message) {
@@ -105,7 +106,7 @@ std::optional<Script> parse_script(std::istream& in, ScriptError& error) {
         script.ops.push_back({shape->kind, args, number, line});
     }
     if (!sized) {
-        error = {0, "the script has no 'size W H' line"};
+        error = {number, "the script ends before its 'size W H' line"};
         return std::nullopt;
     }
     return script;

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     ScriptError error;
     auto script = parse_script(in, error);
     if (in.bad()) {
-        std::cerr << "raster-replay: cannot read '" << argv[1] << "'\n";
+        std::cerr << "raster-replay: cannot read '" << argv[1] << "': " << std::strerror(errno)
+                  << "\n";
         return exit_bad_input;
     }
     if (!script) {
