@@ -24,7 +24,9 @@ if [ -z "${display:-}" ]; then
 fi
 
 export DISPLAY=":$display"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY XAUTHORITY
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY XAUTHORITY
+export XDG_RUNTIME_DIR="$dir/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 status=0
 "$@" || status=$?
 exit "$status"

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Takes the README's screenshot: starts the program under a private Xvfb, presses a few buttons,
+# draws a freehand line and saves the window as a PNG.
+# usage: scripts/screenshot.sh [PROGRAM [OUTPUT]]   (defaults: build/kreslenie docs/screenshot.png)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+program=$(realpath "${1:-build/kreslenie}")
+output=$(realpath -m "${2:-docs/screenshot.png}")
+[ -x "$program" ] || { echo "screenshot: no program at $program (build it first)" >&2; exit 1; }
+mkdir -p "$(dirname "$output")"
+
+if [ -z "${KRESLENIE_SCREENSHOT_DISPLAY:-}" ]; then
+    exec env KRESLENIE_SCREENSHOT_DISPLAY=1 scripts/with-xvfb.sh "$0" "$program" "$output"
+fi
+
+"$program" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true' EXIT
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
+
+# The drawing area at (8, 16), 220 x 220, in the window; the buttons in a column at x = 240.
+area() { import -window "$window" -crop 220x220+8+16 rgb:- | md5sum; }
+# Waits, a bounded number of times, until the drawing area shows something new and holds still.
+settle() {
+    local before=$1 now previous=""
+    for _ in $(seq 100); do
+        now=$(area)
+        [ "$now" != "$before" ] && [ "$now" = "$previous" ] && return 0
+        previous=$now
+        sleep 0.1
+    done
+    echo "screenshot: the drawing area did not change" >&2
+    exit 1
+}
+press() {
+    local row=$1 before
+    before=$(area)
+    xdotool mousemove --window "$window" 277 $((28 + 24 * row)) click 1
+    settle "$before"
+}
+
+press 5      # Terc
+press 3      # pyramida
+press 4      # Snehuliak
+before=$(area)
+xdotool mousemove --window "$window" 30 200 mousedown 1 \
+        mousemove --window "$window" 60 170 mousemove --window "$window" 90 205 \
+        mousemove --window "$window" 130 175 mousemove --window "$window" 170 210 mouseup 1
+settle "$before"
+
+import -window "$window" "$output"
+echo "screenshot: $output"

@@ -1,0 +1,138 @@
+// Run at device pixel ratio 2, set outright with QT_SCALE_FACTOR=2 or reached by rounding the 1.5
+// of a 144 dpi screen: the drawing area shows each surface pixel as a crisp 2 x 2 block, and the
+// pointer, at whole or half logical pixels, lands on the surface pixel it is over.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPixmap>
+#include <QWindow>
+#include <algorithm>
+#include <iterator>
+#include <ostream>
+#include <set>
+
+#include "shown_form.h"
+
+namespace {
+
+testing::Environment* const shown_form = testing::AddGlobalTestEnvironment(new ShownForm);
+
+class HighDpi : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(Form1->Image1->devicePixelRatio(), 2); }
+
+    static const raster::Raster& surface() { return Form1->Image1->Canvas().Pixels(); }
+};
+
+TEST_F(HighDpi, EverySurfacePixelIsAUniformBlockOfItsColour) {
+    // Random rings, a one-pixel grid on top and a freehand diagonal: edges everywhere.
+    Form1->Button6->click();
+    Form1->Button7->click();
+    TCanvas& canvas = Form1->Image1->Canvas();
+    canvas.MoveTo(3, 5);
+    canvas.LineTo(200, 217);
+
+    std::set<raster::Pixel> colours;
+    for (int y = 0; y < surface().height(); ++y) {
+        for (int x = 0; x < surface().width(); ++x) colours.insert(surface().at(x, y));
+    }
+    ASSERT_GE(colours.size(), 3u) << "the figures drew nothing to look at";
+
+    QPixmap shot = Form1->Image1->grab();
+    ASSERT_EQ(shot.devicePixelRatio(), 2);
+    ASSERT_EQ(shot.size(), QSize(440, 440));
+    QImage screen = shot.toImage().convertToFormat(QImage::Format_RGB32);
+
+    int wrong = 0;
+    for (int y = 0; y < surface().height(); ++y) {
+        for (int x = 0; x < surface().width(); ++x) {
+            raster::Pixel want = surface().at(x, y);
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    QRgb got = screen.pixel(2 * x + dx, 2 * y + dy);
+                    if (got == want) continue;
+                    if (++wrong <= 10) {
+                        ADD_FAILURE() << "surface pixel (" << x << ", " << y << ") is " << std::hex
+                                      << want << " but screen pixel (" << std::dec << 2 * x + dx
+                                      << ", " << 2 * y + dy << ") is " << std::hex << got;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "screen pixels that differ from their surface pixel";
+}
+
+// A drag given in logical coordinates of the drawing area; at device pixel ratio 2 a half
+// coordinate is the second device pixel of a surface pixel.
+struct Drag {
+    QPointF press;
+    QPointF to;
+    QPoint first;  // the surface pixel the stroke starts on
+    QPoint end;    // the surface pixel it stops short of
+};
+
+void PrintTo(const Drag& drag, std::ostream* out) {
+    *out << "drag from (" << drag.press.x() << ", " << drag.press.y() << ") to (" << drag.to.x()
+         << ", " << drag.to.y() << ")";
+}
+
+class PointerAtHighDpi : public HighDpi, public testing::WithParamInterface<Drag> {
+protected:
+    // Takes the window system's road: Qt turns the position into device pixels and back.
+    void send(QEvent::Type type, QPointF at, Qt::MouseButtons held, Qt::MouseButton button) {
+        QPointF in_window = Form1->Image1->mapTo(Form1, at);
+        timestamp_ += 1000;
+        qt_handleMouseEvent(Form1->windowHandle(), in_window, Form1->mapToGlobal(in_window), held,
+                            button, type, Qt::NoModifier, timestamp_);
+    }
+
+    static int timestamp_;
+};
+
+int PointerAtHighDpi::timestamp_ = 0;
+
+using Pixels = std::set<std::pair<int, int>>;
+
+Pixels without(const Pixels& from, const Pixels& taken) {
+    Pixels rest;
+    std::set_difference(from.begin(), from.end(), taken.begin(), taken.end(),
+                        std::inserter(rest, rest.end()));
+    return rest;
+}
+
+TEST_P(PointerAtHighDpi, DrawsOnThePixelUnderThePointer) {
+    const Drag& drag = GetParam();
+    Form1->Button2->click();
+    Form1->Image1->Canvas().Pen.Color = clBlack;
+    const raster::Pixel white = raster::pixel_from_bgr(clWhite);
+
+    send(QEvent::MouseButtonPress, drag.press, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, drag.to, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseButtonRelease, drag.to, Qt::NoButton, Qt::LeftButton);
+
+    // Every stroke here runs along a row or a column, so its pixels are easy to name.
+    QPoint step((drag.end.x() > drag.first.x()) - (drag.end.x() < drag.first.x()),
+                (drag.end.y() > drag.first.y()) - (drag.end.y() < drag.first.y()));
+    Pixels expected;
+    for (QPoint p = drag.first; p != drag.end; p += step) expected.insert({p.x(), p.y()});
+    Pixels drawn;
+    for (int y = 0; y < surface().height(); ++y) {
+        for (int x = 0; x < surface().width(); ++x) {
+            if (surface().at(x, y) != white) drawn.insert({x, y});
+        }
+    }
+    EXPECT_EQ(without(expected, drawn), Pixels{}) << "stroke pixels left white";
+    EXPECT_EQ(without(drawn, expected), Pixels{}) << "pixels drawn off the stroke";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WholeAndHalfPixels, PointerAtHighDpi,
+    testing::Values(Drag{{30, 40}, {50, 40}, {30, 40}, {50, 40}},
+                    Drag{{30.5, 60.5}, {50.5, 60.5}, {30, 60}, {50, 60}},
+                    Drag{{100.5, 10}, {100.5, 30.5}, {100, 10}, {100, 30}},
+                    Drag{{0, 0}, {0.5, 219.5}, {0, 0}, {0, 219}},
+                    Drag{{219.5, 219.5}, {219.5, 200}, {219, 219}, {219, 200}},
+                    Drag{{219.5, 0.5}, {180, 0.5}, {219, 0}, {180, 0}}));
+
+}  // namespace
