@@ -37,4 +37,5 @@ for path in usr/bin/kreslenie \
 done
 [ -x "$root/usr/bin/kreslenie" ] || fail "/usr/bin/kreslenie is not executable"
 
-"$here/../scripts/with-xvfb.sh" "$here/window_shows.sh" "$root/usr/bin/kreslenie"
+"$here/../scripts/with-xvfb.sh" "$here/window_shows.sh" "$root/usr/bin/kreslenie" \
+    "$root/usr/share/applications/$app_id.desktop"
