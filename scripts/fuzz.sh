@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the raster fuzzer with clang in build-fuzz/ and runs it for SECONDS (default 60),
+# seeded with the reference scripts; prints how many inputs and operations it ran.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-60}
+case "$seconds" in
+    '' | *[!0-9]*) echo "usage: scripts/fuzz.sh [SECONDS]" >&2; exit 2 ;;
+esac
+
+scripts/install-deps.sh
+CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja
+cmake --build build-fuzz -j 2
+
+# Seeds are rebuilt from the scripts every run; the corpus the fuzzer grows is kept.
+rm -rf build-fuzz/seeds
+build-fuzz/seed_from_ops build-fuzz/seeds tests/data/reference/*.ops
+shopt -s nullglob
+regressions=(tests/data/fuzz-regressions/*.bin)
+[ ${#regressions[@]} -eq 0 ] || cp "${regressions[@]}" build-fuzz/seeds/
+mkdir -p build-fuzz/corpus build-fuzz/findings
+
+log=build-fuzz/fuzz.log
+status=0
+build-fuzz/raster_fuzz -max_total_time="$seconds" -timeout=10 -artifact_prefix=build-fuzz/findings/ build-fuzz/corpus build-fuzz/seeds >"$log" 2>&1 || status=$?
+
+runs=$(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 executions in \2 s/p' "$log")
+totals=$(sed -n 's/^raster_fuzz: \([0-9]* drawing operations .*\) checked$/\1/p' "$log")
+if [ "$status" -ne 0 ]; then
+    grep -E '^raster_fuzz: |ERROR|SUMMARY|runtime error|Test unit written' "$log" >&2 || tail -40 "$log" >&2
+    echo "fuzz: FINDING after ${totals:-an unknown number of operations}; full log in $log," \
+        "failing input in build-fuzz/findings/" >&2
+    exit 1
+fi
+echo "fuzz: ${runs:-? executions}, ${totals:-? operations} checked, no finding"
