@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+#include "form.h"
+
+// The application object: owns the toolkit's application and the forms, and runs the loop.
+class TApplication {
+public:
+    void Initialize();
+
+    // Builds a form, sets Reference to it before its creation event runs, and frees it when
+    // the application ends unless it was deleted before. The first form created that is still
+    // alive is the main window.
+    template <class T>
+    void CreateForm(T*& Reference) {
+        auto* form = new T();
+        Reference = form;
+        adopt(form);
+        form->Loaded();
+    }
+
+    // Shows the main window and processes events until it is closed, then frees the forms.
+    void Run();
+
+    // Frees the forms still alive and the toolkit's application.
+    void Finalize();
+
+private:
+    void adopt(TForm* form);
+
+    std::unique_ptr<QApplication> app_;
+    std::vector<QPointer<TForm>> forms_;
+};
+
+extern TApplication* const Application;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "canvas.h"
+#include "events.h"
+
+// Shows a drawing surface and reports the mouse over it. The surface is made on the first
+// Canvas() call at the control's size of that moment and keeps that size for good.
+class TImage : public QWidget {
+public:
+    explicit TImage(QWidget* parent);
+    ~TImage() override;
+
+    TCanvas& Canvas();
+    int Width() const { return width(); }
+    int Height() const { return height(); }
+
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::unique_ptr<TCanvas> canvas_;
+};
