@@ -35,8 +35,11 @@ TShiftState shift_state(const QMouseEvent& event) {
 }
 
 // The surface pixel under the pointer; at a fractional position that is the pixel containing it.
-QPoint surface_point(const QMouseEvent& event) {
-    return {int(std::floor(event.position().x())), int(std::floor(event.position().y()))};
+// Qt rounds position() to whole logical pixels, which at device pixel ratio 2 puts every second
+// screen pixel on the next surface pixel; the position in the window is exact.
+QPoint surface_point(const QWidget& image, const QMouseEvent& event) {
+    QPointF at = event.scenePosition() - QPointF(image.mapTo(image.window(), QPoint(0, 0)));
+    return {int(std::floor(at.x())), int(std::floor(at.y()))};
 }
 
 }  // namespace
@@ -74,18 +77,18 @@ void TImage::paintEvent(QPaintEvent* event) {
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {
-    QPoint at = surface_point(*event);
+    QPoint at = surface_point(*this, *event);
     if (OnMouseDown)
         OnMouseDown(this, mouse_button(event->button()), shift_state(*event), at.x(), at.y());
 }
 
 void TImage::mouseMoveEvent(QMouseEvent* event) {
-    QPoint at = surface_point(*event);
+    QPoint at = surface_point(*this, *event);
     if (OnMouseMove) OnMouseMove(this, shift_state(*event), at.x(), at.y());
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
-    QPoint at = surface_point(*event);
+    QPoint at = surface_point(*this, *event);
     if (OnMouseUp)
         OnMouseUp(this, mouse_button(event->button()), shift_state(*event), at.x(), at.y());
 }

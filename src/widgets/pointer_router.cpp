@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QtMath>
 
 namespace {
 
@@ -43,7 +44,9 @@ bool PointerRouter::eventFilter(QObject* receiver, QEvent* event) {
 
 QWidget* PointerRouter::target(const QMouseEvent& event) const {
     if (capture_) return capture_;
-    QPoint at = event.scenePosition().toPoint();
+    // The pixel containing the position: rounding would hand the far half of a control's last
+    // pixel column or row to its neighbour.
+    QPoint at(qFloor(event.scenePosition().x()), qFloor(event.scenePosition().y()));
     if (!window_->rect().contains(at)) return nullptr;
     QWidget* child = window_->childAt(at);
     return child ? child : window_;
