@@ -7,11 +7,11 @@
 #include <QSignalSpy>
 #include <set>
 
-#include "shown_form.h"
+#include "form_fixture.h"
 
 namespace {
 
-testing::Environment* const shown_form = testing::AddGlobalTestEnvironment(new ShownForm);
+using Accessibility = form_test::FormTest;
 
 bool is_plain_ascii(const QString& text) {
     for (QChar c : text) {
@@ -20,7 +20,7 @@ bool is_plain_ascii(const QString& text) {
     return true;
 }
 
-TEST(Accessibility, ButtonsAreNamedByTheirCaptionsAndCanBePressed) {
+TEST_F(Accessibility, ButtonsAreNamedByTheirCaptionsAndCanBePressed) {
     const std::pair<TButton*, QString> buttons[] = {
         {Form1->Button1, "Pis"},      {Form1->Button2, "Zmaz"},      {Form1->Button3, "Nakresli"},
         {Form1->Button4, "pyramida"}, {Form1->Button5, "Snehuliak"}, {Form1->Button6, "Terc"},
@@ -39,7 +39,7 @@ TEST(Accessibility, ButtonsAreNamedByTheirCaptionsAndCanBePressed) {
     }
 }
 
-TEST(Accessibility, PressActionRunsTheButtonsCommand) {
+TEST_F(Accessibility, PressActionRunsTheButtonsCommand) {
     Form1->Button2->click();
     const raster::Raster& surface = Form1->Image1->Canvas().Pixels();
     const raster::Pixel black = raster::pixel_from_bgr(clBlack);
@@ -57,7 +57,7 @@ TEST(Accessibility, PressActionRunsTheButtonsCommand) {
     EXPECT_NE(surface.at(50, 30), black);
 }
 
-TEST(Accessibility, DrawingAreaHasANameAndADescription) {
+TEST_F(Accessibility, DrawingAreaHasANameAndADescription) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Form1->Image1);
     ASSERT_NE(accessible, nullptr);
     QString name = accessible->text(QAccessible::Name);
@@ -72,7 +72,7 @@ TEST(Accessibility, DrawingAreaHasANameAndADescription) {
     EXPECT_EQ(accessible->rect().size(), QSize(220, 220));
 }
 
-TEST(Accessibility, WindowListsEveryControl) {
+TEST_F(Accessibility, WindowListsEveryControl) {
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Form1);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->text(QAccessible::Name), "Form1");

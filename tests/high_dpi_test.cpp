@@ -11,15 +11,16 @@
 #include <ostream>
 #include <set>
 
-#include "shown_form.h"
+#include "form_fixture.h"
 
 namespace {
 
-testing::Environment* const shown_form = testing::AddGlobalTestEnvironment(new ShownForm);
-
-class HighDpi : public testing::Test {
+class HighDpi : public form_test::FormTest {
 protected:
-    void SetUp() override { ASSERT_EQ(Form1->Image1->devicePixelRatio(), 2); }
+    void SetUp() override {
+        FormTest::SetUp();
+        ASSERT_EQ(Form1->Image1->devicePixelRatio(), 2);
+    }
 
     static const raster::Raster& surface() { return Form1->Image1->Canvas().Pixels(); }
 };
