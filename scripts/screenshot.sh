@@ -39,14 +39,24 @@ press() {
     settle "$before"
 }
 
+# A freehand line; one segment at a time, as the X server would merge quick moves into one.
+stroke() {
+    xdotool mousemove --window "$window" "$1" "$2" mousedown 1
+    shift 2
+    while [ $# -ge 2 ]; do
+        local before
+        before=$(area)
+        xdotool mousemove --window "$window" "$1" "$2"
+        settle "$before"
+        shift 2
+    done
+    xdotool mouseup 1
+}
+
 press 5      # Terc
 press 3      # pyramida
 press 4      # Snehuliak
-before=$(area)
-xdotool mousemove --window "$window" 30 200 mousedown 1 \
-        mousemove --window "$window" 60 170 mousemove --window "$window" 90 205 \
-        mousemove --window "$window" 130 175 mousemove --window "$window" 170 210 mouseup 1
-settle "$before"
+stroke 30 200  60 170  90 205  130 175  170 210
 
 import -window "$window" "$output"
 echo "screenshot: $output"
