@@ -32,6 +32,18 @@ inline TGraphicsColor next_colour(std::mt19937& generator) {
     return RGBToColor(uint8_t(red), uint8_t(green), uint8_t(blue));
 }
 
+// x before y, then the brush's colour, then the pen's.
+inline std::string random_rectangle_ops(std::mt19937& generator, TGraphicsColor* brush,
+                                        TGraphicsColor* pen) {
+    int x = next_random(generator, 220);
+    int y = next_random(generator, 220);
+    *brush = next_colour(generator);
+    *pen = next_colour(generator);
+    return "brush " + std::to_string(*brush) + "\npen " + std::to_string(*pen) + "\nrectangle " +
+           std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + 20) + " " +
+           std::to_string(y + 30) + "\n";
+}
+
 // Runs script lines, without a size line, on a canvas as the script tool would.
 inline void run_ops(TCanvas& canvas, const std::string& ops) {
     std::istringstream in("size 1 1\n" + ops);
@@ -41,13 +53,6 @@ inline void run_ops(TCanvas& canvas, const std::string& ops) {
     if (script) {
         for (const ScriptOp& op : script->ops) run_op(op, canvas);
     }
-}
-
-// A fresh white 220 x 220 canvas after the given script lines.
-inline TCanvas replay(const std::string& ops) {
-    TCanvas canvas(220, 220);
-    run_ops(canvas, ops);
-    return canvas;
 }
 
 inline std::filesystem::path reference_path(const std::string& name) {
@@ -85,6 +90,13 @@ inline QImage image_of(const TCanvas& canvas) {
     return image_of(canvas.Pixels());
 }
 
+// A fresh white 220 x 220 surface after the given script lines.
+inline QImage drawn(const std::string& ops) {
+    TCanvas canvas(220, 220);
+    run_ops(canvas, ops);
+    return image_of(canvas);
+}
+
 // A raster of tests/data/reference.
 inline QImage reference(const std::string& name) {
     std::filesystem::path path = reference_path(name + ".png");
@@ -110,6 +122,15 @@ inline std::string difference(const QImage& actual, const QImage& expected) {
     }
     return count ? std::to_string(count) + " pixels differ, first " + first : "";
 }
+
+// Qt's platform is freed once all tests have run, while the program is still whole.
+class FinalizeApplication : public testing::Environment {
+public:
+    void TearDown() override { Application->Finalize(); }
+};
+
+inline testing::Environment* const finalize_application =
+    testing::AddGlobalTestEnvironment(new FinalizeApplication);
 
 class FormTest : public testing::Test {
 protected:

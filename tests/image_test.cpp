@@ -14,6 +14,14 @@
 
 namespace {
 
+class FinalizeApplication : public testing::Environment {
+public:
+    void TearDown() override { Application->Finalize(); }
+};
+
+testing::Environment* const finalize_application =
+    testing::AddGlobalTestEnvironment(new FinalizeApplication);
+
 class Image : public testing::Test {
 protected:
     static void SetUpTestSuite() { Application->Initialize(); }

@@ -19,7 +19,7 @@ const QPoint left_of_window{-20, 50};  // reached only while Qt holds the pointe
 const QPoint right_of_window{400, 100};
 const QPoint on_pyramida{269, 84};  // the centre of "pyramida"
 
-enum class Act { Press, Move, Release };
+enum class Act { Press, QuickPress, Move, Release };
 
 struct Step {
     Act act;
@@ -29,6 +29,10 @@ struct Step {
 
 Step press(Qt::MouseButton button, QPoint at) {
     return {Act::Press, button, at};
+}
+// A press so soon after a click that Qt reports it as a double click.
+Step quick_press(Qt::MouseButton button, QPoint at) {
+    return {Act::QuickPress, button, at};
 }
 Step move(QPoint at) {
     return {Act::Move, Qt::NoButton, at};
@@ -72,6 +76,11 @@ Steps drag(Qt::MouseButton b) {
 const StrokeRow stroke_rows[] = {
     {"BareMovesDrawNothing", {move({10, 10}), move({100, 100}), move({30, 200})}, "", false},
     {"ClickDrawsNothing", {press(L, {50, 50}), release(L, {50, 50})}, "", false},
+    {"DragStartedRightAfterAClickIsCapturedToo",
+     {press(L, {30, 30}), release(L, {30, 30}), quick_press(L, {30, 30}), move(left_of_window),
+      move({80, 30}), release(L, {80, 30})},
+     "moveto 30 30\nlineto -20 50\nlineto 80 30\n",
+     false},
     {"LeftDrag", drag(L), drag_drawn, false},
     {"RightDrag", drag(R), drag_drawn, false},
     {"MiddleDrag", drag(M), drag_drawn, false},
@@ -141,6 +150,11 @@ void perform(const Step& step) {
         case Act::Press:
             QTest::mousePress(window, step.button, {}, at);
             break;
+        case Act::QuickPress:
+            // QTest spaces presses a double-click interval apart; this one comes at once.
+            QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+            QTest::mousePress(window, step.button, {}, at);
+            break;
         case Act::Move:
             QTest::mouseMove(window, at);
             break;
@@ -152,7 +166,7 @@ void perform(const Step& step) {
 
 TEST_P(Strokes, DrawWhatReachesTheArea) {
     for (const Step& step : GetParam().steps) perform(step);
-    EXPECT_EQ(difference(surface(), image_of(replay(GetParam().drawn))), "");
+    EXPECT_EQ(difference(surface(), drawn(GetParam().drawn)), "");
     EXPECT_EQ(kreslim, GetParam().open);
 }
 
@@ -177,16 +191,10 @@ TEST_F(StrokeColours, FollowThePenOfTheLastCommand) {
     QTest::mouseRelease(window(), L, {}, on_area({60, 150}));
 
     std::mt19937 generator(77);
-    int x = next_random(generator, 220);
-    int y = next_random(generator, 220);
-    TGraphicsColor brush = next_colour(generator);
-    TGraphicsColor pen = next_colour(generator);
-    TCanvas expected =
-        replay("brush " + std::to_string(brush) + "\npen " + std::to_string(pen) + "\nrectangle " +
-               std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + 20) + " " +
-               std::to_string(y + 30) + "\nmoveto 10 200\nlineto 60 200\n");
-    run_ops(expected, reference_ops("fig_chessboard") + "lineto 60 150\n");
-    EXPECT_EQ(difference(surface(), image_of(expected)), "");
+    TGraphicsColor brush = 0, pen = 0;
+    std::string ops = random_rectangle_ops(generator, &brush, &pen);
+    ops += "moveto 10 200\nlineto 60 200\n" + reference_ops("fig_chessboard") + "lineto 60 150\n";
+    EXPECT_EQ(difference(surface(), drawn(ops)), "");
 }
 
 // The text moves the current position to its end, where an open stroke goes on.
@@ -197,7 +205,8 @@ TEST_F(StrokeColours, AnOpenStrokeGoesOnFromTheEndOfTheText) {
     key(Qt::Key_Space);
     QTest::mouseMove(window(), on_area({100, 200}));
 
-    TCanvas expected = replay(right_released_outside_drawn);
+    TCanvas expected(220, 220);
+    run_ops(expected, right_released_outside_drawn);
     draw_expected_text(expected, 5);
     expected.LineTo(100, 200);
     EXPECT_EQ(difference(surface(), image_of(expected)), "");

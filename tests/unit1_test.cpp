@@ -73,7 +73,7 @@ TEST_F(Form, ResizingMovesAndResizesNothing) {
 }
 
 TEST_F(Form, StartsWhiteWithTheDefaultDrawingState) {
-    EXPECT_EQ(difference(surface(), image_of(replay(""))), "");
+    EXPECT_EQ(difference(surface(), drawn("")), "");
     const TCanvas& canvas = Form1->Image1->Canvas();
     EXPECT_EQ(canvas.Pen.Color, clBlack);
     EXPECT_EQ(canvas.Brush.Color, clWhite);
@@ -140,7 +140,7 @@ class FormFigures : public FormTest, public testing::WithParamInterface<FigureRo
 
 TEST_P(FormFigures, MatchTheReference) {
     for (TButton* TForm1::*button : GetParam().clicks) click(Form1->*button);
-    QImage expected = GetParam().reference ? reference(GetParam().reference) : image_of(replay(""));
+    QImage expected = GetParam().reference ? reference(GetParam().reference) : drawn("");
     EXPECT_EQ(difference(surface(), expected), "");
 }
 
@@ -172,7 +172,8 @@ TEST_F(Form, EraseCoversTheClientRectangle) {
     Form1->resize(100, 80);
     ASSERT_TRUE(QTest::qWaitFor([] { return Form1->size() == QSize(100, 80); }));
     Form1->Button2->click();
-    TCanvas expected = replay(reference_ops("fig_chessboard"));
+    TCanvas expected(220, 220);
+    run_ops(expected, reference_ops("fig_chessboard"));
     expected.Brush.Color = clWhite;
     expected.FillRect(0, 0, 100, 80);
     EXPECT_EQ(difference(surface(), image_of(expected)), "");
@@ -195,21 +196,9 @@ TEST_F(Form, TargetFirstDrawsTheColoursOfSeedZero) {
     std::mt19937 generator(0);
     TGraphicsColor last = 0;
     std::string ops = target_ops(generator, &last);
-    EXPECT_EQ(difference(surface(), image_of(replay(ops))), "");
+    EXPECT_EQ(difference(surface(), drawn(ops)), "");
     EXPECT_EQ(Form1->Image1->Canvas().Brush.Color, last);
     EXPECT_EQ(Form1->Image1->Canvas().Pen.Color, clBlack);
-}
-
-// x before y, then the brush's colour, then the pen's.
-std::string random_rectangle_ops(std::mt19937& generator, TGraphicsColor* brush,
-                                 TGraphicsColor* pen) {
-    int x = next_random(generator, 220);
-    int y = next_random(generator, 220);
-    *brush = next_colour(generator);
-    *pen = next_colour(generator);
-    return "brush " + std::to_string(*brush) + "\npen " + std::to_string(*pen) + "\nrectangle " +
-           std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + 20) + " " +
-           std::to_string(y + 30) + "\n";
 }
 
 TEST_F(Form, RandomRectangleSeedsFromTheTickAndKeepsItsColours) {
@@ -221,7 +210,7 @@ TEST_F(Form, RandomRectangleSeedsFromTheTickAndKeepsItsColours) {
         std::mt19937 generator(tick);
         TGraphicsColor brush = 0, pen = 0;
         std::string ops = random_rectangle_ops(generator, &brush, &pen);
-        EXPECT_EQ(difference(surface(), image_of(replay(ops))), "");
+        EXPECT_EQ(difference(surface(), drawn(ops)), "");
         EXPECT_EQ(Form1->Image1->Canvas().Brush.Color, brush);
         EXPECT_EQ(Form1->Image1->Canvas().Pen.Color, pen);
     }
@@ -236,14 +225,14 @@ TEST_F(Form, TargetAfterRandomRectangleContinuesItsSequence) {
     TGraphicsColor brush = 0, pen = 0, last = 0;
     std::string ops = random_rectangle_ops(generator, &brush, &pen);
     ops += target_ops(generator, &last);
-    EXPECT_EQ(difference(surface(), image_of(replay(ops))), "");
+    EXPECT_EQ(difference(surface(), drawn(ops)), "");
     EXPECT_EQ(Form1->Image1->Canvas().Pen.Color, pen);
 }
 
 TEST_F(Form, TextOnWhite) {
     fix_tick(99);
     click(Form1->Button1);
-    TCanvas expected = replay("");
+    TCanvas expected(220, 220);
     draw_expected_text(expected, 99);
     EXPECT_EQ(difference(surface(), image_of(expected)), "");
     EXPECT_EQ(Form1->Image1->Canvas().PenPos, expected.PenPos);
@@ -254,7 +243,8 @@ TEST_F(Form, TextAfterChessboardIsOnBlack) {
     click(Form1->Button7);
     fix_tick(2024);
     click(Form1->Button1);
-    TCanvas expected = replay(reference_ops("fig_chessboard"));
+    TCanvas expected(220, 220);
+    run_ops(expected, reference_ops("fig_chessboard"));
     draw_expected_text(expected, 2024);
     EXPECT_EQ(difference(surface(), image_of(expected)), "");
 }
