@@ -28,7 +28,7 @@ start_server() {
         3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     local display=""
-    read -r display <"$work/display" || true
+    read -r -t 30 display <"$work/display" || true
     [ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=":$display"
     unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY XAUTHORITY
@@ -56,9 +56,10 @@ differing_pixels() {
 }
 
 # Polls the screen until the area shows the expected PNG; the program draws asynchronously.
+# The deadline only keeps a broken run from hanging; a passing run meets it at once.
 wait_for_area() {
-    local expected=$1 what=$2 diff=""
-    for _ in $(seq 100); do
+    local expected=$1 what=$2 diff="" deadline=$((SECONDS + 20))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         diff=$(differing_pixels "$expected")
         [ "$diff" = 0 ] && return 0
         sleep 0.05
@@ -144,11 +145,11 @@ expect "ellipse 50 80 170 120"
 wait_for_expected "Tab to Snehuliak and Space after a click on the area"
 
 # The surface is the one copy of the drawing: unmapping and shrinking lose nothing.
-xdotool windowunmap --sync "$window"
-xdotool windowmap --sync "$window"
+timeout 10 xdotool windowunmap --sync "$window" || fail "the window did not unmap"
+timeout 10 xdotool windowmap --sync "$window" || fail "the window did not map again"
 wait_for_expected "unmapped and mapped again"
-xdotool windowsize --sync "$window" 120 90
-xdotool windowsize --sync "$window" 341 247
+timeout 10 xdotool windowsize --sync "$window" 120 90 || fail "the window did not shrink"
+timeout 10 xdotool windowsize --sync "$window" 341 247 || fail "the window did not grow back"
 wait_for_expected "shrunk and enlarged again"
 
 kill -0 "$app_pid" 2>/dev/null || fail "the program exited"
