@@ -21,7 +21,12 @@ void hold_back(QtMsgType type, const QMessageLogContext& context, const QString&
         start_up_messages << qFormatLogMessage(type, context, text);
         return;
     }
-    std::fprintf(stderr, "kreslenie: cannot open a window: no usable display (is DISPLAY set?)\n");
+    QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty()) {
+        std::fprintf(stderr, "kreslenie: cannot open a window: DISPLAY is not set\n");
+    } else {
+        std::fprintf(stderr, "kreslenie: cannot open a window on display %s\n", display.data());
+    }
     std::_Exit(1);
 }
 
@@ -44,12 +49,16 @@ void TApplication::Initialize() {
 }
 
 void TApplication::adopt(TForm* form) {
-    std::erase_if(forms_, [](const QPointer<TForm>& f) { return f.isNull(); });
+    forget_freed_forms();
     forms_.emplace_back(form);
 }
 
+void TApplication::forget_freed_forms() {
+    std::erase_if(forms_, [](const QPointer<TForm>& form) { return form.isNull(); });
+}
+
 void TApplication::Run() {
-    std::erase_if(forms_, [](const QPointer<TForm>& f) { return f.isNull(); });
+    forget_freed_forms();
     if (!forms_.empty()) {
         forms_.front()->show();
         app_->exec();

@@ -31,6 +31,7 @@ public:
 
 private:
     void adopt(TForm* form);
+    void forget_freed_forms();
 
     std::unique_ptr<QApplication> app_;
     std::vector<QPointer<TForm>> forms_;
