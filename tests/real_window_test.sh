@@ -120,8 +120,9 @@ expect "lineto 100 120"
 wait_for_expected "left drag back into the area"
 xdotool mouseup 1
 
-# Right drag released on the form's background: the stroke stays open and goes on with the
-# bare pointer; the move and the release outside the area never reach it.
+# Right drag over the form's background and out of the window, released there: the stroke
+# stays open and goes on with the bare pointer; the moves and the release outside the area
+# never reach it, though the X server hands them all to the window.
 move_to 120 160
 xdotool mousedown 3
 move_to 200 160
@@ -129,6 +130,7 @@ expect "moveto 120 160"
 expect "lineto 200 160"
 wait_for_expected "right drag within the area"
 move_to 226 160
+move_to 400 160
 xdotool mouseup 3
 move_to 180 200
 expect "lineto 180 200"
