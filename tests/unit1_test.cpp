@@ -179,14 +179,20 @@ TEST_F(Form, EraseCoversTheClientRectangle) {
     EXPECT_EQ(difference(surface(), image_of(expected)), "");
 }
 
-// The 16 rings' script, colours drawn from the generator, largest ring first.
-std::string target_ops(std::mt19937& generator, TGraphicsColor* last_brush) {
+std::string op(const char* name, std::initializer_list<int> args) {
+    std::string line = name;
+    for (int arg : args) line += " " + std::to_string(arg);
+    return line + "\n";
+}
+
+// The 16 rings' script around (cx, cy), colours drawn from the generator, largest ring first.
+std::string target_ops(std::mt19937& generator, TGraphicsColor* last_brush, int cx = 110,
+                       int cy = 110) {
     std::string ops;
     for (int i = 16; i >= 1; --i) {
         *last_brush = next_colour(generator);
-        ops += "brush " + std::to_string(*last_brush) + "\n";
-        ops += "ellipse " + std::to_string(110 - 10 * i) + " " + std::to_string(110 - 10 * i) +
-               " " + std::to_string(110 + 10 * i) + " " + std::to_string(110 + 10 * i) + "\n";
+        ops += op("brush", {int(*last_brush)});
+        ops += op("ellipse", {cx - 10 * i, cy - 10 * i, cx + 10 * i, cy + 10 * i});
     }
     return ops;
 }
@@ -199,6 +205,20 @@ TEST_F(Form, TargetFirstDrawsTheColoursOfSeedZero) {
     EXPECT_EQ(difference(surface(), drawn(ops)), "");
     EXPECT_EQ(Form1->Image1->Canvas().Brush.Color, last);
     EXPECT_EQ(Form1->Image1->Canvas().Pen.Color, clBlack);
+}
+
+// The figures take their middle from the control's size at the moment they are drawn.
+TEST_F(Form, CommandsReadTheControlsSizeEachTime) {
+    Form1->Image1->resize(100, 60);
+    click(Form1->Button4);
+    click(Form1->Button6);
+    std::string ops;
+    for (int i = 1; i <= 5; ++i)
+        ops += op("rectangle", {50 - 20 * i, 20 * (i - 1), 50 + 20 * i, 20 * i});
+    std::mt19937 generator(0);
+    TGraphicsColor last = 0;
+    ops += target_ops(generator, &last, 50, 30);
+    EXPECT_EQ(difference(surface(), drawn(ops)), "");
 }
 
 TEST_F(Form, RandomRectangleSeedsFromTheTickAndKeepsItsColours) {
