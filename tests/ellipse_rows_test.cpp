@@ -419,5 +419,48 @@ TEST(EllipseRows, BoxesNearTheLimitFollowTheWalkInWindows) {
     }
 }
 
+// The drawing walks boxes up to EllipseWalk::kMaxSide itself; it must agree with the per-row
+// solution on every row, including the ones the walk never lands on.
+void expectWalkMatchesRows(EllipseWalk& walk, uint32_t w, uint32_t h, std::vector<uint32_t> rows) {
+    walk.walk(w, h);
+    const EllipseRows e(w, h);
+    for (const uint32_t y : rows) {
+        const RowRun expected = e.row(y);
+        const RowRun got = walk.row(y);
+        ASSERT_TRUE(got.first == expected.first && got.last == expected.last)
+            << "box " << w << "x" << h << " row " << y << ": walk " << text(got) << ", rows "
+            << text(expected);
+    }
+}
+
+TEST(EllipseWalk, EveryRowOfSmallBoxesMatchesTheRows) {
+    EllipseWalk walk;
+    for (uint32_t w = 1; w <= 160; ++w) {
+        for (uint32_t h = 1; h <= 160; ++h) {
+            std::vector<uint32_t> rows(h);
+            for (uint32_t y = 0; y < h; ++y) rows[y] = y;
+            expectWalkMatchesRows(walk, w, h, rows);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST(EllipseWalk, RandomBoxesUpToItsLimitMatchTheRows) {
+    EllipseWalk walk;
+    std::mt19937 rng(4099);
+    std::uniform_int_distribution<uint32_t> side(1, EllipseWalk::kMaxSide);
+    for (int i = 0; i < 60; ++i) {
+        const uint32_t w = i == 0 ? EllipseWalk::kMaxSide : side(rng);
+        const uint32_t h = i == 0 ? EllipseWalk::kMaxSide : side(rng);
+        std::vector<uint32_t> rows;
+        // Both ends, where thin runs and unreached rows are, the middle, and a random spread.
+        for (uint32_t y = 0; y < std::min(h, 40u); ++y) rows.push_back(y);
+        for (uint32_t y = h > 40 ? h - 40 : 0; y < h; ++y) rows.push_back(y);
+        for (uint32_t k = 0; k < 200; ++k) rows.push_back(uint32_t(uint64_t(h) * k / 200));
+        expectWalkMatchesRows(walk, w, h, rows);
+        if (HasFatalFailure()) return;
+    }
+}
+
 }  // namespace
 }  // namespace raster

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace raster {
 
@@ -45,6 +46,26 @@ private:
     int64_t b1_ = 0;
     uint64_t aa_ = 0;
     uint64_t bb_ = 0;
+};
+
+// The same runs as EllipseRows, all rows at once by walking the quadrant: a few additions per
+// row instead of a per-row solution, so it pays when most rows of a box are drawn.
+class EllipseWalk {
+public:
+    // Sides up to this keep every term of the walk far inside 64 bits.
+    static constexpr uint32_t kMaxSide = 1u << 16;
+
+    // Walks a box of 1 to kMaxSide on each side. Keeps its storage for the next box.
+    void walk(uint32_t width, uint32_t height);
+
+    // The first covered column of row y, 0 <= y < height of the box last walked; every run
+    // ends as far from the right edge of the box as it starts from the left.
+    int64_t first(uint32_t y) const { return first_[y]; }
+    RowRun row(uint32_t y) const { return {first_[y], a_ - first_[y]}; }
+
+private:
+    int64_t a_ = 0;
+    std::vector<int32_t> first_;
 };
 
 }  // namespace raster

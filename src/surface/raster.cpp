@@ -1,9 +1,8 @@
 #include "raster.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <utility>
-
-#include "ellipse_rows.h"
 
 namespace raster {
 namespace {
@@ -34,6 +33,18 @@ Box box_of(Range columns, Range rows) {
     if (columns.empty() || rows.empty()) return {};
     return {int32_t(columns.first), int32_t(rows.first), int32_t(columns.last + 1),
             int32_t(rows.last + 1)};
+}
+
+// glibc's wmemset stores as wide as the processor allows; on Linux wchar_t is 32 bits.
+static_assert(sizeof(wchar_t) == sizeof(Pixel));
+
+void fill_pixels(Pixel* first, int64_t count, Pixel colour) {
+    // An outline's few pixels are cheaper stored here than through a call.
+    if (count <= 8) {
+        for (int64_t i = 0; i < count; ++i) first[i] = colour;
+        return;
+    }
+    wmemset(reinterpret_cast<wchar_t*>(first), static_cast<wchar_t>(colour), size_t(count));
 }
 
 // floor(a / b) for b > 0.
@@ -73,21 +84,28 @@ Raster::Raster(int32_t width, int32_t height, Pixel fill)
       height_(std::max(height, 0)),
       pixels_(size_t(width_) * size_t(height_), fill) {}
 
-void Raster::span(int64_t y, int64_t first, int64_t last, Pixel colour) {
-    Range visible = intersect({first, last}, {0, width_ - 1});
-    if (y < 0 || y >= height_ || visible.empty()) return;
+void Raster::fill_columns(Pixel* row, int64_t first, int64_t last, Pixel colour) {
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, width_ - 1);
+    if (first > last) return;
     ++work_.spans;
-    Pixel* row = pixels_.data() + index(0, int32_t(y));
-    std::fill(row + visible.first, row + visible.last + 1, colour);
+    fill_pixels(row + first, last - first + 1, colour);
 }
 
 Box Raster::fill_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel brush) {
     Range columns = intersect({x1, int64_t(x2) - 1}, {0, width_ - 1});
     Range rows = intersect({y1, int64_t(y2) - 1}, {0, height_ - 1});
     if (columns.empty() || rows.empty()) return {};
+    int64_t count = rows.last - rows.first + 1;
+    work_.rows += uint64_t(count);
+    if (columns.first == 0 && columns.last == width_ - 1) {
+        // Whole rows lie end to end in the buffer: one fill for all of them.
+        work_.spans += uint64_t(count);
+        fill_pixels(row_start(rows.first), count * width_, brush);
+        return box_of(columns, rows);
+    }
     for (int64_t y = rows.first; y <= rows.last; ++y) {
-        ++work_.rows;
-        span(y, columns.first, columns.last, brush);
+        fill_columns(row_start(y), columns.first, columns.last, brush);
     }
     return box_of(columns, rows);
 }
@@ -99,13 +117,14 @@ Box Raster::rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel pen,
     if (columns.empty() || rows.empty()) return {};
     for (int64_t y = rows.first; y <= rows.last; ++y) {
         ++work_.rows;
+        Pixel* line = row_start(y);
         if (y == o.top || y == o.bottom - 1) {
-            span(y, o.left, o.right - 1, pen);
+            fill_columns(line, o.left, o.right - 1, pen);
             continue;
         }
-        span(y, o.left, o.left, pen);
-        span(y, o.left + 1, o.right - 2, brush);
-        span(y, o.right - 1, o.right - 1, pen);
+        fill_columns(line, o.left, o.left, pen);
+        fill_columns(line, o.left + 1, o.right - 2, brush);
+        fill_columns(line, o.right - 1, o.right - 1, pen);
     }
     return box_of(columns, rows);
 }
@@ -116,36 +135,53 @@ Box Raster::ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel pen, P
     auto height = uint32_t(o.bottom - o.top);
     Range rows = intersect({o.top, o.bottom - 1}, {0, height_ - 1});
     if (width == 0 || height == 0 || rows.empty()) return {};
-    EllipseRows shape(width, height);
-    auto run_at = [&](int64_t y) {
-        return y < o.top || y >= o.bottom ? RowRun{} : shape.row(uint32_t(y - o.top));
-    };
-    Range changed{width_, -1};
-    RowRun above = run_at(rows.first - 1);
-    RowRun here = run_at(rows.first);
-    for (int64_t y = rows.first; y <= rows.last; ++y) {
+    row_firsts(o.top, width, height, rows.first, rows.last);
+    // Runs are centred in the box, so a row is known by its first column alone.
+    const int64_t a = int64_t{width} - 1;
+    const int64_t* first = firsts_.data() + 1;
+    int64_t widest = a;
+    for (int64_t y = rows.first, k = 0; y <= rows.last; ++y, ++k) {
         ++work_.rows;
-        RowRun below = run_at(y + 1);
+        widest = std::min(widest, first[k]);
         // A pixel is inside when its four neighbours are covered; the rest of the run is outline.
-        int64_t inner_first = std::max({here.first + 1, above.first, below.first});
-        int64_t inner_last = std::min({here.last - 1, above.last, below.last});
-        int64_t first = o.left + here.first;
-        int64_t last = o.left + here.last;
-        if (inner_first > inner_last) {
-            span(y, first, last, pen);
-        } else {
-            span(y, first, o.left + inner_first - 1, pen);
-            span(y, o.left + inner_first, o.left + inner_last, brush);
-            span(y, o.left + inner_last + 1, last, pen);
+        int64_t inner = std::max({first[k] + 1, first[k - 1], first[k + 1]});
+        int64_t left = o.left + first[k];
+        int64_t right = o.left + a - first[k];
+        Pixel* line = row_start(y);
+        if (2 * inner > a) {
+            fill_columns(line, left, right, pen);
+            continue;
         }
-        Range visible = intersect({first, last}, {0, width_ - 1});
-        if (!visible.empty()) {
-            changed = {std::min(changed.first, visible.first), std::max(changed.last, visible.last)};
-        }
-        above = here;
-        here = below;
+        fill_columns(line, left, o.left + inner - 1, pen);
+        fill_columns(line, o.left + inner, o.left + a - inner, brush);
+        fill_columns(line, o.left + a - inner + 1, right, pen);
     }
+    // Every run lies within the widest, so that one, clipped, spans all changed columns.
+    Range changed = intersect({o.left + widest, o.left + a - widest}, {0, width_ - 1});
     return box_of(changed, rows);
+}
+
+// The first column of each visible row and the one above and below, relative to the box;
+// a row off the box counts as narrower than any run.
+void Raster::row_firsts(int64_t top, uint32_t width, uint32_t height, int64_t first_row,
+                        int64_t last_row) {
+    const int64_t off_box = int64_t{width};
+    const int64_t bottom = top + int64_t{height};
+    // The walk costs a few steps per row of the whole box, the per-row solution some fifty:
+    // walk unless only a sliver of a large box is on the surface.
+    bool walk = width <= EllipseWalk::kMaxSide && height <= EllipseWalk::kMaxSide &&
+                (int64_t{width} + height) / 2 <= 16 * (last_row - first_row + 3);
+    EllipseRows shape(width, height);
+    if (walk) walk_.walk(width, height);
+    firsts_.resize(size_t(last_row - first_row + 3));
+    for (int64_t y = first_row - 1, k = 0; y <= last_row + 1; ++y, ++k) {
+        auto in_box = uint32_t(y - top);
+        if (y < top || y >= bottom) {
+            firsts_[size_t(k)] = off_box;
+        } else {
+            firsts_[size_t(k)] = walk ? walk_.first(in_box) : shape.row(in_box).first;
+        }
+    }
 }
 
 Box Raster::line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel pen) {
@@ -169,35 +205,43 @@ Box Raster::line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel pen) {
     lo = std::max<int64_t>(lo, 0);
     hi = std::min<int64_t>(hi, n - 1);
     if (lo > hi) return {};
-    // The minor coordinate moves monotonically, so the steps on the surface form one range.
+    // The minor coordinate moves monotonically, so the steps on the surface form one range;
+    // when both ends of the minor extent are on the surface, that is every step.
     auto minor_at = [&](int64_t i) { return minor0 + line_offset(d_minor, n, i); };
-    if (d_minor >= 0) {
-        lo = first_true(lo, hi, [&](int64_t i) { return minor_at(i) >= 0; });
-        hi = first_true(lo, hi, [&](int64_t i) { return minor_at(i) >= minor_limit; }) - 1;
-    } else {
-        lo = first_true(lo, hi, [&](int64_t i) { return minor_at(i) < minor_limit; });
-        hi = first_true(lo, hi, [&](int64_t i) { return minor_at(i) < 0; }) - 1;
+    auto on_surface = [&](int64_t minor) { return minor >= 0 && minor < minor_limit; };
+    if (!on_surface(minor0) || !on_surface(minor0 + d_minor)) {
+        if (d_minor >= 0) {
+            lo = first_true(lo, hi, [&](int64_t i) { return minor_at(i) >= 0; });
+            hi = first_true(lo, hi, [&](int64_t i) { return minor_at(i) >= minor_limit; }) - 1;
+        } else {
+            lo = first_true(lo, hi, [&](int64_t i) { return minor_at(i) < minor_limit; });
+            hi = first_true(lo, hi, [&](int64_t i) { return minor_at(i) < 0; }) - 1;
+        }
+        if (lo > hi) return {};
     }
-    if (lo > hi) return {};
 
-    // Step the rounded minor coordinate with an exact remainder: no division per pixel.
+    // Step the rounded minor coordinate with an exact remainder: no division per pixel, and
+    // none at all for a line that starts on the surface, where the offset is 0.
     int64_t twice_n = 2 * n;
-    Int128 numerator = offset_numerator(d_minor, n, lo);
-    int64_t offset = floor_div(numerator, twice_n);
-    auto remainder = int64_t(numerator - Int128(offset) * twice_n);
+    int64_t offset = 0;
+    int64_t remainder = n - 1;
+    if (lo > 0) {
+        Int128 numerator = offset_numerator(d_minor, n, lo);
+        offset = floor_div(numerator, twice_n);
+        remainder = int64_t(numerator - Int128(offset) * twice_n);
+    }
     int64_t major = major0 + step * lo;
     int64_t minor = minor0 + offset;
-    Range columns{width_, -1};
-    Range rows{height_, -1};
-    auto extend = [](Range& r, int64_t v) { r = {std::min(r.first, v), std::max(r.last, v)}; };
-    for (int64_t i = lo; i <= hi; ++i) {
+    auto plot = [&] {
         int64_t x = x_major ? major : minor;
         int64_t y = x_major ? minor : major;
         pixels_[index(int32_t(x), int32_t(y))] = pen;
-        if (i == lo || i == hi) {
-            extend(columns, x);
-            extend(rows, y);
-        }
+    };
+    // The first and the last pixel are opposite corners of the changed box.
+    int64_t first_major = major;
+    int64_t first_minor = minor;
+    for (int64_t i = lo; i < hi; ++i) {
+        plot();
         major += step;
         remainder += 2 * d_minor;
         if (remainder >= twice_n) {
@@ -208,8 +252,11 @@ Box Raster::line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel pen) {
             --minor;
         }
     }
+    plot();
+    Range majors{std::min(first_major, major), std::max(first_major, major)};
+    Range minors{std::min(first_minor, minor), std::max(first_minor, minor)};
     work_.spans += uint64_t(hi - lo + 1);
-    return box_of(columns, rows);
+    return x_major ? box_of(majors, minors) : box_of(minors, majors);
 }
 
 }  // namespace raster

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ellipse_rows.h"
+
 namespace raster {
 
 // A pixel as stored in the buffer: 0xffRRGGBB, the layout the screen takes without conversion.
@@ -50,12 +52,20 @@ public:
 
 private:
     size_t index(int32_t x, int32_t y) const { return size_t(y) * size_t(width_) + size_t(x); }
-    void span(int64_t y, int64_t first, int64_t last, Pixel colour);
+    Pixel* row_start(int64_t y) { return pixels_.data() + size_t(y) * size_t(width_); }
+    // Columns first..last of a row on the surface, clipped to its width.
+    void fill_columns(Pixel* row, int64_t first, int64_t last, Pixel colour);
+    // Fills firsts_ for an ellipse box's rows first_row - 1 to last_row + 1.
+    void row_firsts(int64_t top, uint32_t width, uint32_t height, int64_t first_row,
+                    int64_t last_row);
 
     int32_t width_;
     int32_t height_;
     std::vector<Pixel> pixels_;
     WorkCount work_;
+    // Kept between ellipses so that drawing one allocates nothing.
+    EllipseWalk walk_;
+    std::vector<int64_t> firsts_;
 };
 
 }  // namespace raster
