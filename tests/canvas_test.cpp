@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
 #include <algorithm>
 #include <climits>
 
@@ -147,6 +151,93 @@ TEST_F(Canvas, TextIsClippedAndTheEndOfTheTextStaysTheNextStart) {
 
     c.TextOut(INT_MAX - 3, INT_MIN, "Ahoj");
     EXPECT_EQ(c.PenPos, (TPoint{INT_MAX, INT_MIN})) << "the end of the text saturates";
+}
+
+// What the font engine's own drawText makes of the same cell: the brush over the cell, the text
+// on the baseline at the font's ascent, clipped to the cell.
+QImage drawn_by_qt(QImage image, int x, int y, const QString& text, const QFont& font, QColor brush,
+                   QColor colour) {
+    QFontMetrics metrics(font);
+    QRect cell(x, y, metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent());
+    QPainter painter(&image);
+    painter.fillRect(cell, brush);
+    painter.setClipRect(cell & image.rect());
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(x, y + metrics.ascent(), text);
+    return image;
+}
+
+QImage image_of(const TCanvas& c) {
+    const raster::Raster& r = c.Pixels();
+    return QImage(reinterpret_cast<const uchar*>(r.data()), r.width(), r.height(),
+                  r.bytes_per_line(), QImage::Format_RGB32)
+        .copy();
+}
+
+// TextOut keeps the font, the laid-out glyphs and its painter between calls; whatever it
+// reuses, every call must draw what drawText draws from scratch.
+TEST_F(Canvas, TextDrawsWhatTheFontEngineDrawsAcrossRepeatsAndChanges) {
+    struct Case {
+        const char* name;
+        int size;
+        int style;
+        const char* text;
+        int x, y;
+    } cases[] = {{"Courier New", 30, 0, "Ahoj", 10, 20},
+                 {"Courier New", 30, 0, "Ahoj", 150, 190},
+                 {"Courier New", 30, 0, "Ahoj", -13, -9},
+                 {"Courier New", 30, 0, "Pis a kresli", 3, 100},
+                 {"Courier New", 12, fsBold, "Ahoj", 37, 61},
+                 {"", 0, 0, "Ahoj", 0, 0},
+                 {"", 0, fsItalic | fsUnderline, "Wij", 100, 100},
+                 {"Courier New", 30, 0, "Ahoj", 200, 3}};
+    TCanvas c(220, 220);
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    int n = 0;
+    for (const Case& k : cases) {
+        c.Font.Name = k.name;
+        c.Font.Size = k.size;
+        c.Font.Style = k.style;
+        c.Font.Color = RGBToColor(0, 128, uint8_t(40 * n));
+        c.Brush.Color = RGBToColor(uint8_t(200 - 20 * n), 30, 90);
+        QFont font = k.name[0] ? QFont(k.name) : QFont();
+        if (k.size > 0) font.setPixelSize(font_pixel_height(k.size, dpi));
+        font.setBold(k.style & fsBold);
+        font.setItalic(k.style & fsItalic);
+        font.setUnderline(k.style & fsUnderline);
+        auto qcolor = [](TGraphicsColor v) {
+            return QColor(int(v & 0xff), int(v >> 8 & 0xff), int(v >> 16 & 0xff));
+        };
+        QImage expected = drawn_by_qt(image_of(c), k.x, k.y, k.text, font, qcolor(c.Brush.Color),
+                                      qcolor(c.Font.Color));
+        c.TextOut(k.x, k.y, k.text);
+        QImage actual = image_of(c);
+        for (int y = 0; y < 220; ++y) {
+            for (int x = 0; x < 220; ++x) {
+                ASSERT_EQ(actual.pixel(x, y), expected.pixel(x, y))
+                    << "case " << n << " \"" << k.text << "\" at (" << k.x << ", " << k.y
+                    << "): pixel (" << x << ", " << y << ")";
+            }
+        }
+        ++n;
+    }
+}
+
+TEST_F(Canvas, ACopyWritesTextOnItsOwnSurface) {
+    TCanvas original(220, 220);
+    original.Font.Size = 12;
+    original.TextOut(10, 10, "Ahoj");
+    TCanvas copy = original;
+    copy.Brush.Color = clBlack;
+    copy.TextOut(10, 100, "Ahoj");
+    EXPECT_EQ(copy.Pixels().at(10, 100), pixel_from_bgr(clBlack));
+    EXPECT_EQ(original.Pixels().at(10, 100), pixel_from_bgr(clWhite)) << "the original untouched";
+    original = copy;
+    original.Brush.Color = 0x0000FF;
+    original.TextOut(10, 150, "Ahoj");
+    EXPECT_EQ(original.Pixels().at(10, 150), pixel_from_bgr(0x0000FF));
+    EXPECT_EQ(copy.Pixels().at(10, 150), pixel_from_bgr(clWhite)) << "the copy untouched";
 }
 
 TEST_F(Canvas, MissingFontFallsBackToASubstitute) {

@@ -3,9 +3,27 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "color.h"
 #include "raster.h"
+
+class TextPainter;
+
+// Holds the painter that writes text on one surface. A copy holds none: it makes its own for its
+// own surface when it first writes.
+class TextPainterSlot {
+public:
+    TextPainterSlot();
+    TextPainterSlot(const TextPainterSlot&);
+    TextPainterSlot& operator=(const TextPainterSlot&);
+    ~TextPainterSlot();
+
+    TextPainter& of(raster::Raster& surface);
+
+private:
+    std::unique_ptr<TextPainter> painter_;
+};
 
 enum TPenStyle { psSolid };
 enum TPenMode { pmCopy };
@@ -74,4 +92,6 @@ private:
     void changed(const raster::Box& box);
 
     raster::Raster raster_;
+    // Paints on raster_, so it goes first.
+    TextPainterSlot text_;
 };
