@@ -22,8 +22,8 @@ bool is_plain_ascii(const QString& text) {
 
 TEST_F(Accessibility, ButtonsAreNamedByTheirCaptionsAndCanBePressed) {
     const std::pair<TButton*, QString> buttons[] = {
-        {Form1->Button1, "Pis"},      {Form1->Button2, "Zmaz"},      {Form1->Button3, "Nakresli"},
-        {Form1->Button4, "pyramida"}, {Form1->Button5, "Snehuliak"}, {Form1->Button6, "Terc"},
+        {Form1->Button1, "Pis"},        {Form1->Button2, "Zmaz"},      {Form1->Button3, "Nakresli"},
+        {Form1->Button4, "pyramida"},   {Form1->Button5, "Snehuliak"}, {Form1->Button6, "Terc"},
         {Form1->Button7, "Sachovnica"},
     };
     for (const auto& [button, caption] : buttons) {

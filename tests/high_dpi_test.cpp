@@ -22,7 +22,7 @@ protected:
         ASSERT_EQ(Form1->Image1->devicePixelRatio(), 2);
     }
 
-    static const raster::Raster& surface() { return Form1->Image1->Canvas().Pixels(); }
+    static const raster::Raster& pixels() { return Form1->Image1->Canvas().Pixels(); }
 };
 
 TEST_F(HighDpi, EverySurfacePixelIsAUniformBlockOfItsColour) {
@@ -34,8 +34,8 @@ TEST_F(HighDpi, EverySurfacePixelIsAUniformBlockOfItsColour) {
     canvas.LineTo(200, 217);
 
     std::set<raster::Pixel> colours;
-    for (int y = 0; y < surface().height(); ++y) {
-        for (int x = 0; x < surface().width(); ++x) colours.insert(surface().at(x, y));
+    for (int y = 0; y < pixels().height(); ++y) {
+        for (int x = 0; x < pixels().width(); ++x) colours.insert(pixels().at(x, y));
     }
     ASSERT_GE(colours.size(), 3u) << "the figures drew nothing to look at";
 
@@ -45,9 +45,9 @@ TEST_F(HighDpi, EverySurfacePixelIsAUniformBlockOfItsColour) {
     QImage screen = shot.toImage().convertToFormat(QImage::Format_RGB32);
 
     int wrong = 0;
-    for (int y = 0; y < surface().height(); ++y) {
-        for (int x = 0; x < surface().width(); ++x) {
-            raster::Pixel want = surface().at(x, y);
+    for (int y = 0; y < pixels().height(); ++y) {
+        for (int x = 0; x < pixels().width(); ++x) {
+            raster::Pixel want = pixels().at(x, y);
             for (int dy = 0; dy < 2; ++dy) {
                 for (int dx = 0; dx < 2; ++dx) {
                     QRgb got = screen.pixel(2 * x + dx, 2 * y + dy);
@@ -84,8 +84,8 @@ protected:
     void send(QEvent::Type type, QPointF at, Qt::MouseButtons held, Qt::MouseButton button) {
         QPointF in_window = Form1->Image1->mapTo(Form1, at);
         timestamp_ += 1000;
-        qt_handleMouseEvent(Form1->windowHandle(), in_window, Form1->mapToGlobal(in_window), held,
-                            button, type, Qt::NoModifier, timestamp_);
+        qt_handleMouseEvent(window(), in_window, Form1->mapToGlobal(in_window), held, button, type,
+                            Qt::NoModifier, timestamp_);
     }
 
     static int timestamp_;
@@ -118,22 +118,21 @@ TEST_P(PointerAtHighDpi, DrawsOnThePixelUnderThePointer) {
     Pixels expected;
     for (QPoint p = drag.first; p != drag.end; p += step) expected.insert({p.x(), p.y()});
     Pixels drawn;
-    for (int y = 0; y < surface().height(); ++y) {
-        for (int x = 0; x < surface().width(); ++x) {
-            if (surface().at(x, y) != white) drawn.insert({x, y});
+    for (int y = 0; y < pixels().height(); ++y) {
+        for (int x = 0; x < pixels().width(); ++x) {
+            if (pixels().at(x, y) != white) drawn.insert({x, y});
         }
     }
     EXPECT_EQ(without(expected, drawn), Pixels{}) << "stroke pixels left white";
     EXPECT_EQ(without(drawn, expected), Pixels{}) << "pixels drawn off the stroke";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WholeAndHalfPixels, PointerAtHighDpi,
-    testing::Values(Drag{{30, 40}, {50, 40}, {30, 40}, {50, 40}},
-                    Drag{{30.5, 60.5}, {50.5, 60.5}, {30, 60}, {50, 60}},
-                    Drag{{100.5, 10}, {100.5, 30.5}, {100, 10}, {100, 30}},
-                    Drag{{0, 0}, {0.5, 219.5}, {0, 0}, {0, 219}},
-                    Drag{{219.5, 219.5}, {219.5, 200}, {219, 219}, {219, 200}},
-                    Drag{{219.5, 0.5}, {180, 0.5}, {219, 0}, {180, 0}}));
+INSTANTIATE_TEST_SUITE_P(WholeAndHalfPixels, PointerAtHighDpi,
+                         testing::Values(Drag{{30, 40}, {50, 40}, {30, 40}, {50, 40}},
+                                         Drag{{30.5, 60.5}, {50.5, 60.5}, {30, 60}, {50, 60}},
+                                         Drag{{100.5, 10}, {100.5, 30.5}, {100, 10}, {100, 30}},
+                                         Drag{{0, 0}, {0.5, 219.5}, {0, 0}, {0, 219}},
+                                         Drag{{219.5, 219.5}, {219.5, 200}, {219, 219}, {219, 200}},
+                                         Drag{{219.5, 0.5}, {180, 0.5}, {219, 0}, {180, 0}}));
 
 }  // namespace
