@@ -6,6 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config   # compiler and build
     qt6-base-dev libgl-dev                         # Qt 6 Widgets
     libgtest-dev libbenchmark-dev                  # unit tests and benchmarks
+    valgrind time                                  # bench/startup: instructions and peak memory
     clang libclang-rt-14-dev                       # the raster fuzzer (libFuzzer, sanitizers)
     fonts-liberation fontconfig                    # the "Courier New" substitute
     xvfb xauth xdotool x11-utils imagemagick       # real-window tests and screenshots
