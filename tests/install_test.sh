@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks the layout a desktop expects there:
 # the program, the menu entry, the icon as SVG and PNG at its nominal sizes, the AppStream
-# metadata, and that AppStream finds the entry and the icon the metadata points at.
+# metadata, and that AppStream finds the entry and the icon the metadata points at. The files
+# themselves are validated by the desktop_entry_valid and metainfo_valid tests.
 # usage: tests/install_test.sh BUILD_DIR APP_ID
 set -euo pipefail
 build=$1
@@ -29,5 +30,4 @@ done
 
 grep -qx "Exec=kreslenie" "$desktop" || fail "the menu entry does not start kreslenie"
 grep -qx "Icon=$app_id" "$desktop" || fail "the menu entry does not name the icon $app_id"
-desktop-file-validate "$desktop"
 appstreamcli validate-tree --no-net --pedantic --strict "$prefix"
