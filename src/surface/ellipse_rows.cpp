@@ -195,24 +195,24 @@ void EllipseWalk::walk(uint32_t width, uint32_t height) {
     // Thin boxes are covered whole; rows the walk never lands on keep the centre column, or
     // the two centre columns.
     const bool thin = width <= 2 || height <= 2;
-    first_.assign(height, thin ? 0 : int32_t((a_ - (a_ & 1)) / 2));
+    first_.assign(size_t(height) + 2, thin ? 0 : (a_ - (a_ & 1)) / 2);
+    first_.front() = first_.back() = int64_t{width};
     if (thin) return;
+    int64_t* row = first_.data() + 1;
     const int64_t aa = a_ * a_;
     const int64_t bb = b * b;
     int64_t xl = 0;
     int64_t xr = a_;
     int64_t yd = (b + 1) / 2;
     int64_t yu = yd - b1;
-    int64_t landed = yd - 1;
     int64_t dx = 4 * (1 - a_) * bb;
     int64_t dy = 4 * (b1 + 1) * aa;
     int64_t err = dx + dy + b1 * aa;
     while (xl <= xr && yd <= b) {
-        if (yd > landed) {
-            landed = yd;
-            // A row's run is widest where the walk lands on it: it only moves inwards after.
-            first_[size_t(yd)] = first_[size_t(yu)] = int32_t(xl);
-        }
+        // A row's run is widest where the walk lands on it: it only moves inwards after, and
+        // the centre it starts from lies inwards too.
+        row[yd] = std::min(row[yd], xl);
+        row[yu] = std::min(row[yu], xl);
         const int64_t e2 = 2 * err;
         if (e2 <= dy) {
             ++yd;

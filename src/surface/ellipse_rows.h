@@ -58,14 +58,16 @@ public:
     // Walks a box of 1 to kMaxSide on each side. Keeps its storage for the next box.
     void walk(uint32_t width, uint32_t height);
 
-    // The first covered column of row y, 0 <= y < height of the box last walked; every run
-    // ends as far from the right edge of the box as it starts from the left.
-    int64_t first(uint32_t y) const { return first_[y]; }
-    RowRun row(uint32_t y) const { return {first_[y], a_ - first_[y]}; }
+    // The first covered column of rows -1 to height of the box last walked, in that order.
+    // Runs end as far from the right edge of the box as they start from the left; the rows
+    // off the box hold its width, as if narrower than any run.
+    const int64_t* firsts() const { return first_.data(); }
+    // The covered columns of row y, 0 <= y < height.
+    RowRun row(uint32_t y) const { return {first_[y + 1], a_ - first_[y + 1]}; }
 
 private:
     int64_t a_ = 0;
-    std::vector<int32_t> first_;
+    std::vector<int64_t> first_;
 };
 
 }  // namespace raster

@@ -1,6 +1,7 @@
 #include "raster.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <utility>
 
@@ -29,6 +30,13 @@ Range intersect(Range a, Range b) {
     return {std::max(a.first, b.first), std::min(a.last, b.last)};
 }
 
+// One row of an ellipse on the surface: outline, inside and outline columns, any of them empty.
+struct EllipseRow {
+    Range pen_left;
+    Range brush;
+    Range pen_right;
+};
+
 Box box_of(Range columns, Range rows) {
     if (columns.empty() || rows.empty()) return {};
     return {int32_t(columns.first), int32_t(rows.first), int32_t(columns.last + 1),
@@ -38,10 +46,19 @@ Box box_of(Range columns, Range rows) {
 // glibc's wmemset stores as wide as the processor allows; on Linux wchar_t is 32 bits.
 static_assert(sizeof(wchar_t) == sizeof(Pixel));
 
+// count >= 1.
 void fill_pixels(Pixel* first, int64_t count, Pixel colour) {
-    // An outline's few pixels are cheaper stored here than through a call.
+    // An outline's few pixels take a few overlapping stores, with no call and no loop.
+    if (count <= 3) {
+        first[0] = colour;
+        first[count / 2] = colour;
+        first[count - 1] = colour;
+        return;
+    }
     if (count <= 8) {
-        for (int64_t i = 0; i < count; ++i) first[i] = colour;
+        const Pixel four[4] = {colour, colour, colour, colour};
+        std::memcpy(first, four, sizeof four);
+        std::memcpy(first + count - 4, four, sizeof four);
         return;
     }
     wmemset(reinterpret_cast<wchar_t*>(first), static_cast<wchar_t>(colour), size_t(count));
@@ -135,53 +152,77 @@ Box Raster::ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel pen, P
     auto height = uint32_t(o.bottom - o.top);
     Range rows = intersect({o.top, o.bottom - 1}, {0, height_ - 1});
     if (width == 0 || height == 0 || rows.empty()) return {};
-    row_firsts(o.top, width, height, rows.first, rows.last);
     // Runs are centred in the box, so a row is known by its first column alone.
+    const int64_t* first = row_firsts(o.top, width, height, rows.first, rows.last) + 1;
     const int64_t a = int64_t{width} - 1;
-    const int64_t* first = firsts_.data() + 1;
-    int64_t widest = a;
-    for (int64_t y = rows.first, k = 0; y <= rows.last; ++y, ++k) {
-        ++work_.rows;
-        widest = std::min(widest, first[k]);
-        // A pixel is inside when its four neighbours are covered; the rest of the run is outline.
+    const Range surface{0, width_ - 1};
+    // A pixel is inside when its four neighbours are covered; the rest of the run is outline.
+    auto spans_of = [&](int64_t k) {
         int64_t inner = std::max({first[k] + 1, first[k - 1], first[k + 1]});
         int64_t left = o.left + first[k];
         int64_t right = o.left + a - first[k];
+        if (2 * inner > a) return EllipseRow{intersect({left, right}, surface), {0, -1}, {0, -1}};
+        return EllipseRow{intersect({left, o.left + inner - 1}, surface),
+                          intersect({o.left + inner, o.left + a - inner}, surface),
+                          intersect({o.left + a - inner + 1, right}, surface)};
+    };
+    uint64_t spans = 0;
+    auto put = [&](Pixel* line, Range columns, Pixel colour) {
+        if (columns.empty()) return;
+        ++spans;
+        fill_pixels(line + columns.first, columns.last - columns.first + 1, colour);
+    };
+    auto fill = [&](int64_t y, const EllipseRow& row) {
         Pixel* line = row_start(y);
-        if (2 * inner > a) {
-            fill_columns(line, left, right, pen);
-            continue;
-        }
-        fill_columns(line, left, o.left + inner - 1, pen);
-        fill_columns(line, o.left + inner, o.left + a - inner, brush);
-        fill_columns(line, o.left + a - inner + 1, right, pen);
+        put(line, row.pen_left, pen);
+        put(line, row.brush, brush);
+        put(line, row.pen_right, pen);
+    };
+
+    // A row and its mirror across the middle of the box have the same run: one works out both.
+    const int64_t mirror_sum = o.top + o.bottom - 1;
+    int64_t widest = a;
+    int64_t y = rows.first;
+    for (; 2 * y <= mirror_sum && y <= rows.last; ++y) {
+        int64_t k = y - rows.first;
+        widest = std::min(widest, first[k]);
+        EllipseRow row = spans_of(k);
+        fill(y, row);
+        int64_t mirror = mirror_sum - y;
+        if (mirror != y && mirror <= rows.last) fill(mirror, row);
     }
+    // Rows of the lower half whose mirrors are above the surface.
+    for (y = std::max(y, mirror_sum - rows.first + 1); y <= rows.last; ++y) {
+        int64_t k = y - rows.first;
+        widest = std::min(widest, first[k]);
+        fill(y, spans_of(k));
+    }
+    work_.rows += uint64_t(rows.last - rows.first + 1);
+    work_.spans += spans;
     // Every run lies within the widest, so that one, clipped, spans all changed columns.
-    Range changed = intersect({o.left + widest, o.left + a - widest}, {0, width_ - 1});
+    Range changed = intersect({o.left + widest, o.left + a - widest}, surface);
     return box_of(changed, rows);
 }
 
 // The first column of each visible row and the one above and below, relative to the box;
 // a row off the box counts as narrower than any run.
-void Raster::row_firsts(int64_t top, uint32_t width, uint32_t height, int64_t first_row,
-                        int64_t last_row) {
-    const int64_t off_box = int64_t{width};
-    const int64_t bottom = top + int64_t{height};
+const int64_t* Raster::row_firsts(int64_t top, uint32_t width, uint32_t height, int64_t first_row,
+                                  int64_t last_row) {
     // The walk costs a few steps per row of the whole box, the per-row solution some fifty:
     // walk unless only a sliver of a large box is on the surface.
-    bool walk = width <= EllipseWalk::kMaxSide && height <= EllipseWalk::kMaxSide &&
-                (int64_t{width} + height) / 2 <= 16 * (last_row - first_row + 3);
+    if (width <= EllipseWalk::kMaxSide && height <= EllipseWalk::kMaxSide &&
+        (int64_t{width} + height) / 2 <= 16 * (last_row - first_row + 3)) {
+        walk_.walk(width, height);
+        return walk_.firsts() + (first_row - top);
+    }
     EllipseRows shape(width, height);
-    if (walk) walk_.walk(width, height);
+    const int64_t bottom = top + int64_t{height};
     firsts_.resize(size_t(last_row - first_row + 3));
     for (int64_t y = first_row - 1, k = 0; y <= last_row + 1; ++y, ++k) {
-        auto in_box = uint32_t(y - top);
-        if (y < top || y >= bottom) {
-            firsts_[size_t(k)] = off_box;
-        } else {
-            firsts_[size_t(k)] = walk ? walk_.first(in_box) : shape.row(in_box).first;
-        }
+        bool in_box = y >= top && y < bottom;
+        firsts_[size_t(k)] = in_box ? shape.row(uint32_t(y - top)).first : int64_t{width};
     }
+    return firsts_.data();
 }
 
 Box Raster::line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel pen) {

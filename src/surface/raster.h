@@ -55,9 +55,9 @@ private:
     Pixel* row_start(int64_t y) { return pixels_.data() + size_t(y) * size_t(width_); }
     // Columns first..last of a row on the surface, clipped to its width.
     void fill_columns(Pixel* row, int64_t first, int64_t last, Pixel colour);
-    // Fills firsts_ for an ellipse box's rows first_row - 1 to last_row + 1.
-    void row_firsts(int64_t top, uint32_t width, uint32_t height, int64_t first_row,
-                    int64_t last_row);
+    // The first columns of an ellipse box's rows first_row - 1 to last_row + 1.
+    const int64_t* row_firsts(int64_t top, uint32_t width, uint32_t height, int64_t first_row,
+                              int64_t last_row);
 
     int32_t width_;
     int32_t height_;
