@@ -5,7 +5,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <cmath>
+
+#include "pixel.h"
 
 namespace {
 
@@ -35,12 +36,11 @@ TShiftState shift_state(const QMouseEvent& event) {
     return shift;
 }
 
-// The surface pixel under the pointer; at a fractional position that is the pixel containing it.
-// Qt rounds position() to whole logical pixels, which at device pixel ratio 2 puts every second
-// screen pixel on the next surface pixel; the position in the window is exact.
+// The surface pixel under the pointer, from the exact position in the window: position() is
+// rounded to whole logical pixels.
 QPoint surface_point(const QWidget& image, const QMouseEvent& event) {
-    QPointF at = event.scenePosition() - QPointF(image.mapTo(image.window(), QPoint(0, 0)));
-    return {int(std::floor(at.x())), int(std::floor(at.y()))};
+    return pixel_containing(event.scenePosition() -
+                            QPointF(image.mapTo(image.window(), QPoint(0, 0))));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QtMath>
+
+#include "pixel.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ bool PointerRouter::eventFilter(QObject* receiver, QEvent* event) {
 
 QWidget* PointerRouter::target(const QMouseEvent& event) const {
     if (capture_) return capture_;
-    // The pixel containing the position: rounding would hand the far half of a control's last
-    // pixel column or row to its neighbour.
-    QPoint at(qFloor(event.scenePosition().x()), qFloor(event.scenePosition().y()));
+    QPoint at = pixel_containing(event.scenePosition());
     if (!window_->rect().contains(at)) return nullptr;
     QWidget* child = window_->childAt(at);
     return child ? child : window_;
