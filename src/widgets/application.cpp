@@ -23,9 +23,14 @@ void hold_back(QtMsgType type, const QMessageLogContext& context, const QString&
     }
     QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty()) {
-        std::fprintf(stderr, "kreslenie: cannot open a window: DISPLAY is not set\n");
+        std::fprintf(stderr,
+                     "kreslenie: cannot open a window: DISPLAY is not set; start it in a "
+                     "graphical session or set DISPLAY\n");
     } else {
-        std::fprintf(stderr, "kreslenie: cannot open a window on display %s\n", display.data());
+        std::fprintf(stderr,
+                     "kreslenie: cannot open a window on display %s; start it in a graphical "
+                     "session or set DISPLAY to a display that is running\n",
+                     display.data());
     }
     std::_Exit(1);
 }
