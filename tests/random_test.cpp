@@ -31,6 +31,20 @@ TEST_F(RandomSource, StartsFromSeedZeroAndScalesByTheHighWord) {
     }
 }
 
+// The generator seeds and twists lazily; it must still be MT19937 word for word, across the
+// points where its first round stops reading seed words and where it starts a new round.
+TEST_F(RandomSource, FollowsMt19937ThroughSeveralRounds) {
+    for (uint32_t seed : {0u, 1u, 5489u, 987654u, 0xffffffffu}) {
+        RandSeed = seed;
+        std::mt19937 reference(seed);
+        for (int i = 0; i < 3 * 624 + 5; ++i) {
+            uint64_t u = reference();
+            ASSERT_EQ(Random(2147483647), int32_t(u * 2147483647u >> 32))
+                << "seed " << seed << ", draw " << i;
+        }
+    }
+}
+
 TEST_F(RandomSource, StaysInRange) {
     for (int32_t n : {1, 2, 255}) {
         for (int32_t v : draws(2000, n)) ASSERT_TRUE(v >= 0 && v < n) << v << " from Random(" << n << ")";
