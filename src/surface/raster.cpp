@@ -48,16 +48,18 @@ static_assert(sizeof(wchar_t) == sizeof(Pixel));
 
 // count >= 1.
 void fill_pixels(Pixel* first, int64_t count, Pixel colour) {
-    // An outline's few pixels take a few overlapping stores, with no call and no loop.
+    // Short runs, an outline's or a chessboard cell's, cost less as a few stores than as a
+    // call: an outline's one to three pixels in three overlapping ones, up to a few cache lines
+    // in 16-byte ones with the last overlapping.
     if (count <= 3) {
         first[0] = colour;
         first[count / 2] = colour;
         first[count - 1] = colour;
         return;
     }
-    if (count <= 8) {
+    if (count <= 64) {
         const Pixel four[4] = {colour, colour, colour, colour};
-        std::memcpy(first, four, sizeof four);
+        for (int64_t i = 0; i + 4 < count; i += 4) std::memcpy(first + i, four, sizeof four);
         std::memcpy(first + count - 4, four, sizeof four);
         return;
     }
