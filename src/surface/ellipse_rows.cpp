@@ -208,13 +208,13 @@ void EllipseWalk::walk(uint32_t width, uint32_t height) {
     int64_t dx = 4 * (1 - a_) * bb;
     int64_t dy = 4 * (b1 + 1) * aa;
     int64_t err = dx + dy + b1 * aa;
-    while (xl <= xr && yd <= b) {
-        // A row's run is widest where the walk lands on it: it only moves inwards after, and
-        // the centre it starts from lies inwards too.
-        row[yd] = std::min(row[yd], xl);
-        row[yu] = std::min(row[yu], xl);
+    // Each row the walk lands on takes the column it lands at: the run is widest there, the
+    // walk only moving inwards after.
+    row[yd] = row[yu] = 0;
+    while (true) {
         const int64_t e2 = 2 * err;
-        if (e2 <= dy) {
+        const bool down = e2 <= dy;
+        if (down) {
             ++yd;
             --yu;
             dy += 8 * aa;
@@ -226,6 +226,8 @@ void EllipseWalk::walk(uint32_t width, uint32_t height) {
             dx += 8 * bb;
             err += dx;
         }
+        if (xl > xr || yd > b) break;
+        if (down) row[yd] = row[yu] = xl;
     }
 }
 
