@@ -42,13 +42,18 @@ std::string describe(const Figure& f) {
            std::to_string(f.x2) + ", " + std::to_string(f.y2) + ")";
 }
 
+// Built by appending: GCC 12 warns falsely about a literal prefixed to a string temporary.
 std::string describe(const Box& b) {
-    return "[" + std::to_string(b.left) + ", " + std::to_string(b.top) + ", " +
-           std::to_string(b.right) + ", " + std::to_string(b.bottom) + ")";
+    std::string text = "[";
+    text += std::to_string(b.left) + ", " + std::to_string(b.top) + ", " +
+            std::to_string(b.right) + ", " + std::to_string(b.bottom) + ")";
+    return text;
 }
 
 std::string at(int64_t x, int64_t y) {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    std::string text = "(";
+    text += std::to_string(x) + ", " + std::to_string(y) + ")";
+    return text;
 }
 
 Box draw(Raster& r, const Figure& f) {
