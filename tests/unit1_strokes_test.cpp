@@ -106,6 +106,12 @@ const StrokeRow stroke_rows[] = {
     {"RightReleaseOutsideLeavesTheStrokeToTheBarePointer",
      right_released_outside + Steps{move({100, 100}), move(background), move({120, 60})},
      right_released_outside_drawn + "lineto 100 100\nlineto 120 60\n", true},
+    // Leaving a hovered button, Qt rewrites the window position of the move that follows.
+    {"RightReleaseOverAButtonLeavesTheStrokeToTheBarePointer",
+     {press(R, {40, 40}), move({80, 40}), move(on_pyramida), release(R, on_pyramida),
+      move(on_pyramida + QPoint(3, 2)), move({100, 150}), move({60, 200})},
+     "moveto 40 40\nlineto 80 40\nlineto 100 150\nlineto 60 200\n",
+     true},
     {"ClickOnTheAreaEndsAnOpenStroke",
      right_released_outside +
          Steps{move({150, 60}), press(L, {150, 60}), release(L, {150, 60}), move({30, 200})},

@@ -36,11 +36,10 @@ TShiftState shift_state(const QMouseEvent& event) {
     return shift;
 }
 
-// The surface pixel under the pointer, from the exact position in the window: position() is
-// rounded to whole logical pixels.
-QPoint surface_point(const QWidget& image, const QMouseEvent& event) {
-    return pixel_containing(event.scenePosition() -
-                            QPointF(image.mapTo(image.window(), QPoint(0, 0))));
+// The surface pixel under the pointer. In a form the pointer router hands the control exact
+// positions; Qt's own are whole logical pixels.
+QPoint surface_point(const QMouseEvent& event) {
+    return pixel_containing(event.position());
 }
 
 }  // namespace
@@ -83,18 +82,18 @@ void TImage::paintEvent(QPaintEvent* event) {
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {
-    QPoint at = surface_point(*this, *event);
+    QPoint at = surface_point(*event);
     if (OnMouseDown)
         OnMouseDown(this, mouse_button(event->button()), shift_state(*event), at.x(), at.y());
 }
 
 void TImage::mouseMoveEvent(QMouseEvent* event) {
-    QPoint at = surface_point(*this, *event);
+    QPoint at = surface_point(*event);
     if (OnMouseMove) OnMouseMove(this, shift_state(*event), at.x(), at.y());
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
-    QPoint at = surface_point(*this, *event);
+    QPoint at = surface_point(*event);
     if (OnMouseUp)
         OnMouseUp(this, mouse_button(event->button()), shift_state(*event), at.x(), at.y());
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include "pixel.h"
 
@@ -30,24 +31,37 @@ bool PointerRouter::eventFilter(QObject* receiver, QEvent* event) {
     // Only events from the window system: our own deliveries and Qt's propagation to parents
     // come through here again as non-spontaneous events and pass untouched.
     if (!is_mouse_event(event->type()) || !event->spontaneous()) return false;
+    const auto& mouse = *static_cast<QMouseEvent*>(event);
+    if (receiver == static_cast<QObject*>(window_->windowHandle())) {
+        window_event_ = {mouse.type(), mouse.timestamp(), mouse.position()};
+        return false;
+    }
     auto* widget = qobject_cast<QWidget*>(receiver);
     if (!widget || widget->window() != window_) return false;
-    const auto& mouse = *static_cast<QMouseEvent*>(event);
-    // With no button held Qt already gives a move to the widget under the pointer.
-    if (mouse.type() == QEvent::MouseMove && mouse.buttons() == Qt::NoButton) return false;
 
-    QWidget* to = target(mouse);
+    QPointF at = position_in_window(*widget, mouse);
+    QWidget* to = target(at);
     track_capture(mouse, to);
-    if (to == widget) return false;
-    if (to) deliver(to, mouse);
+    if (to) deliver(to, mouse, at);
     return true;
 }
 
-QWidget* PointerRouter::target(const QMouseEvent& event) const {
+// Qt rounds the position it hands a widget to whole logical pixels, and a move that leaves a
+// hovered widget reaches the next one with its window position overwritten by the hover-leave
+// sent first (they share one event point). The event the window system gave the window,
+// before Qt split it up, still has it exact.
+QPointF PointerRouter::position_in_window(const QWidget& receiver, const QMouseEvent& event) const {
+    if (event.type() == window_event_.type && event.timestamp() == window_event_.timestamp) {
+        return window_event_.position;
+    }
+    return receiver.mapTo(window_, event.position());
+}
+
+QWidget* PointerRouter::target(QPointF at) const {
     if (capture_) return capture_;
-    QPoint at = pixel_containing(event.scenePosition());
-    if (!window_->rect().contains(at)) return nullptr;
-    QWidget* child = window_->childAt(at);
+    QPoint pixel = pixel_containing(at);
+    if (!window_->rect().contains(pixel)) return nullptr;
+    QWidget* child = window_->childAt(pixel);
     return child ? child : window_;
 }
 
@@ -58,14 +72,13 @@ void PointerRouter::track_capture(const QMouseEvent& event, QWidget* to) {
     if (event.type() == QEvent::MouseButtonRelease) capture_ = nullptr;
 }
 
-void PointerRouter::deliver(QWidget* to, const QMouseEvent& event) const {
+void PointerRouter::deliver(QWidget* to, const QMouseEvent& event, QPointF at) const {
     // A click gives focus as it would had Qt delivered the press there itself.
     if (is_press(event) && (to->focusPolicy() & Qt::ClickFocus)) {
         to->setFocus(Qt::MouseFocusReason);
     }
-    QPointF local = to->mapFrom(window_, event.scenePosition());
-    QMouseEvent moved(event.type(), local, event.scenePosition(), event.globalPosition(),
+    QMouseEvent exact(event.type(), to->mapFrom(window_, at), at, event.globalPosition(),
                       event.button(), event.buttons(), event.modifiers(), event.pointingDevice());
-    moved.setTimestamp(event.timestamp());
-    QCoreApplication::sendEvent(to, &moved);
+    exact.setTimestamp(event.timestamp());
+    QCoreApplication::sendEvent(to, &exact);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QEvent>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QWidget>
 
@@ -10,7 +12,8 @@ class QMouseEvent;
 // This hands each mouse event of one window to the control that should have it instead: while
 // the left button, pressed over a control, is held, that control has captured the pointer and
 // gets everything; otherwise the control under the pointer gets the event, and nothing does
-// when the pointer is outside the window.
+// when the pointer is outside the window. Every mouse event of the window goes out anew from
+// here, with the exact position Qt loses on the way.
 class PointerRouter : public QObject {
 public:
     explicit PointerRouter(QWidget* window);
@@ -19,10 +22,19 @@ public:
     bool eventFilter(QObject* receiver, QEvent* event) override;
 
 private:
-    QWidget* target(const QMouseEvent& event) const;
+    QPointF position_in_window(const QWidget& receiver, const QMouseEvent& event) const;
+    QWidget* target(QPointF at) const;
     void track_capture(const QMouseEvent& event, QWidget* target);
-    void deliver(QWidget* target, const QMouseEvent& event) const;
+    void deliver(QWidget* target, const QMouseEvent& event, QPointF at) const;
+
+    // The last mouse event the window system gave the window itself.
+    struct WindowEvent {
+        QEvent::Type type = QEvent::None;
+        quint64 timestamp = 0;
+        QPointF position;
+    };
 
     QWidget* window_;
     QPointer<QWidget> capture_;
+    WindowEvent window_event_;
 };
