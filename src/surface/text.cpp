@@ -2,8 +2,6 @@
 
 #include <QColor>
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -18,12 +16,9 @@ int32_t saturate(int64_t v) {
                                        std::numeric_limits<int32_t>::max()));
 }
 
-double screen_dpi() {
-    QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                          ? QGuiApplication::primaryScreen()
-                          : nullptr;
-    return screen ? screen->logicalDotsPerInchY() : 96.0;
-}
+// The surface has 96 dots per inch whatever the screen: the window shows it enlarged by a
+// whole factor, so text keeps its size against the drawing.
+constexpr double surface_dpi = 96.0;
 
 QFont resolve(const TFont& f, double dpi) {
     QFont font = f.Name.isEmpty() ? QFont() : QFont(f.Name);
@@ -51,17 +46,12 @@ TextPainter::TextPainter(raster::Raster& surface)
 TextPainter::~TextPainter() = default;
 
 void TextPainter::use_font(const TFont& font) {
-    double dpi = screen_dpi();
-    if (resolved_ && font.Name == name_ && font.Size == size_ && font.Style == style_ &&
-        dpi == dpi_) {
-        return;
-    }
+    if (resolved_ && font.Name == name_ && font.Size == size_ && font.Style == style_) return;
     resolved_ = true;
     name_ = font.Name;
     size_ = font.Size;
     style_ = font.Style;
-    dpi_ = dpi;
-    font_ = resolve(font, dpi);
+    font_ = resolve(font, surface_dpi);
     QFontMetrics metrics(font_);
     ascent_ = metrics.ascent();
     descent_ = metrics.descent();

@@ -48,7 +48,6 @@ private:
     QString name_;
     int size_ = 0;
     int style_ = 0;
-    double dpi_ = 0;
     QFont font_;
     int ascent_ = 0;
     int descent_ = 0;

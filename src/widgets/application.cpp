@@ -1,6 +1,9 @@
 #include "application.h"
 
 #include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -35,6 +38,30 @@ void hold_back(QtMsgType type, const QMessageLogContext& context, const QString&
     std::_Exit(1);
 }
 
+// The window is the 96-dpi window enlarged by a whole factor, whatever the screen: fractional
+// factors would show surface pixels as blocks of unequal size, and fonts that follow the
+// screen's dpi would outgrow the buttons and the 220-pixel drawing.
+void scale_by_whole_factors() {
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    // A factor asked for by hand is rounded as the screen's is.
+    bool ok = false;
+    double asked = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    if (ok && std::isfinite(asked)) {
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(std::max(1.0, std::round(asked))));
+    }
+}
+
+// The screen's dpi after the rounded factor is taken out is 96 only where the factor was whole;
+// the window's fonts are sized as at 96 dpi all the same.
+void size_fonts_for_96_dpi() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QFont font = QApplication::font();
+    if (!screen || font.pointSizeF() <= 0) return;
+    font.setPointSizeF(font.pointSizeF() * 96.0 / screen->logicalDotsPerInchY());
+    QApplication::setFont(font);
+}
+
 }  // namespace
 
 // Never destroyed: Qt must not be torn down after main returns; Run finalises it before.
@@ -42,12 +69,11 @@ TApplication* const Application = new TApplication();
 
 void TApplication::Initialize() {
     if (app_) return;
-    // Whole scale factors keep every surface pixel a crisp block on the screen.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    scale_by_whole_factors();
     QtMessageHandler previous = qInstallMessageHandler(hold_back);
     app_ = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
+    size_fonts_for_96_dpi();
     for (const QString& message : std::exchange(start_up_messages, {})) {
         std::fprintf(stderr, "%s\n", qPrintable(message));
     }
