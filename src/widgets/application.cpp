@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "destroyed_window_watch.h"
+
 namespace {
 
 // The program takes no command line; Qt still wants a program name.
@@ -91,8 +93,10 @@ void TApplication::forget_freed_forms() {
 void TApplication::Run() {
     forget_freed_forms();
     if (!forms_.empty()) {
-        forms_.front()->show();
-        app_->exec();
+        TForm& main_window = *forms_.front();
+        main_window.show();
+        DestroyedWindowWatch watch(main_window);
+        ExitStatus = app_->exec();
     }
     Finalize();
 }

@@ -26,6 +26,9 @@ public:
     // Shows the main window and processes events until it is closed, then frees the forms.
     void Run();
 
+    // What the program returns: 0 once the main window was closed, 1 if it was lost.
+    int ExitStatus = 0;
+
     // Frees the forms still alive and the toolkit's application.
     void Finalize();
 
