@@ -10,6 +10,7 @@ packages=(
     clang libclang-rt-14-dev                       # the raster fuzzer (libFuzzer, sanitizers)
     fonts-liberation fontconfig                    # the "Courier New" substitute
     xvfb xauth xdotool x11-utils imagemagick       # real-window tests and screenshots
+    at-spi2-core python3-pyatspi dbus-daemon       # accessibility test: AT-SPI on a session bus
     desktop-file-utils appstream librsvg2-bin      # menu entry and metadata checks, icon rendering
     dpkg-dev                                       # dpkg-shlibdeps for the .deb's Depends
 )

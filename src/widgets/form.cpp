@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "accessible.h"
 #include "pointer_router.h"
 
 TForm::TForm(const QString& caption, int left, int top, int client_width, int client_height) {
+    install_accessible_roles();
     new PointerRouter(this);
     setWindowTitle(caption);
     resize(client_width, client_height);
