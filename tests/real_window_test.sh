@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Runs the built program on a private X server, drives it with real X input (XTest through
-# xdotool) and compares the drawing area on the screen with rasters replayed from scripts.
-# usage: tests/real_window_test.sh PROGRAM RASTER_REPLAY REFERENCE_DIR OUT_DIR
+# Runs the built program on the X server in $DISPLAY (scripts/with-xvfb.sh starts one, with or
+# without a window manager and at a given Xft.dpi), drives it with real X input (XTest through
+# xdotool) and compares the drawing area on the screen with rasters replayed from scripts,
+# enlarged by the whole scale factor SCALE the window is expected to have.
+# usage: tests/real_window_test.sh PROGRAM RASTER_REPLAY REFERENCE_DIR OUT_DIR SCALE [VAR=VALUE...]
+#   VAR=VALUE  set in the program's environment (QT_SCALE_FACTOR=1.5, say)
 set -euo pipefail
-[ $# -eq 4 ] || { echo "usage: $0 PROGRAM RASTER_REPLAY REFERENCE_DIR OUT_DIR" >&2; exit 2; }
-program=$1 replay=$2 reference=$3 out=$4/real_window
+[ $# -ge 5 ] || { echo "usage: $0 PROGRAM RASTER_REPLAY REFERENCE_DIR OUT_DIR SCALE [VAR=VALUE...]" >&2; exit 2; }
+program=$1 replay=$2 reference=$3 out=$4 k=$5
+shift 5
+program_env=("$@")
 
 work=$(mktemp -d)
-xvfb_pid="" app_pid=""
+app_pid=""
 cleanup() {
     if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -21,19 +25,26 @@ fail() {
     exit 1
 }
 
-start_server() {
-    # -displayfd lets the server pick a free display, so parallel runs never collide.
-    mkfifo "$work/display"
-    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 \
-        3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    local display=""
-    read -r -t 30 display <"$work/display" || true
-    [ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$display"
-    unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY XAUTHORITY
-    export XDG_RUNTIME_DIR="$work/runtime"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
+# A window manager announces itself on the root window.
+managed=0
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && managed=1
+
+start_program() {
+    env "${program_env[@]}" "$program" 2>"$work/app.log" &
+    app_pid=$!
+    # The timeout only keeps a broken start from hanging the run.
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
+        fail "no visible window named Form1"
+}
+
+# Waits for the program to end and sets $status to its exit status; fails if it lives on.
+await_exit() {
+    local deadline=$((SECONDS + 10))
+    while kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
+    kill -0 "$app_pid" 2>/dev/null && fail "$1: the program lives on"
+    status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
 }
 
 # Client origin and size of the window as "X Y W H".
@@ -42,16 +53,19 @@ geometry() {
         /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}'
 }
 
-# The expected area after the operations in $ops so far, as a PNG.
+# The expected area after the operations in $ops so far, as a PNG the size of the area on the
+# screen: each surface pixel a k x k block of its colour.
 ops="size 220 220"
 expect() { ops+=$'\n'"$*"; }
 render() {
     printf '%s\n' "$ops" >"$work/expected.ops"
     "$replay" "$work/expected.ops" "$work/expected.png" || fail "cannot replay the expected drawing"
+    enlarge "$work/expected.png" "$work/expected.png"
 }
+enlarge() { convert "$1" -sample "$((100 * k))%" "$2"; }
 
 differing_pixels() {
-    import -window root -crop "220x220+$area_x+$area_y" +repage "$work/area.png"
+    import -window root -crop "$((220 * k))x$((220 * k))+$area_x+$area_y" +repage "$work/area.png"
     compare -metric AE "$1" "$work/area.png" null: 2>&1 >/dev/null || true
 }
 
@@ -71,37 +85,48 @@ wait_for_area() {
     fail "$what: $diff pixels of the area differ from the expected drawing; images in $out"
 }
 wait_for_expected() { render; wait_for_area "$work/expected.png" "$1"; }
+wait_for_reference() {
+    enlarge "$reference/$1.png" "$work/reference.png"
+    wait_for_area "$work/reference.png" "$2"
+}
 
-# Surface coordinates to screen coordinates.
-point() { echo "$((area_x + $1)) $((area_y + $2))"; }
+# Surface coordinates to the screen: the last screen pixel of the surface pixel, which a pointer
+# position rounded instead of cut to a whole surface pixel would take for the next one.
+point() { echo "$((area_x + k * $1 + k - 1)) $((area_y + k * $2 + k - 1))"; }
 move_to() { xdotool mousemove $(point "$1" "$2"); }
-client() { xdotool mousemove $((client_x + $1)) $((client_y + $2)); }
+# Client coordinates at 96 dpi to the screen.
+client() { xdotool mousemove $((client_x + k * $1)) $((client_y + k * $2)); }
 
-start_server
-"$program" 2>"$work/app.log" &
-app_pid=$!
-# The timeout only keeps a broken start from hanging the run.
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
-    fail "no visible window named Form1"
+start_program
 
 read -r client_x client_y width height < <(geometry)
-[ "$client_x $client_y" = "864 168" ] || fail "window at ($client_x, $client_y), expected (864, 168)"
-[ "$width x $height" = "341 x 247" ] || fail "client size $width x $height, expected 341 x 247"
-area_x=$((client_x + 8)) area_y=$((client_y + 16))
+[ "$width x $height" = "$((341 * k)) x $((247 * k))" ] ||
+    fail "client size $width x $height, expected $((341 * k)) x $((247 * k))"
+# A window manager puts its frame where the window asked to be, the client below the title bar.
+frame_x=$client_x frame_y=$client_y
+if [ "$managed" = 1 ]; then
+    read -r left _ top _ < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ,)
+    [ -n "${top:-}" ] || fail "the window manager gives no _NET_FRAME_EXTENTS"
+    [ "$top" -gt 0 ] || fail "the window manager put no title bar above the window"
+    frame_x=$((client_x - left)) frame_y=$((client_y - top))
+fi
+[ "$frame_x $frame_y" = "$((864 * k)) $((168 * k))" ] ||
+    fail "window at ($frame_x, $frame_y), expected ($((864 * k)), $((168 * k)))"
+area_x=$((client_x + 8 * k)) area_y=$((client_y + 16 * k))
 
 wait_for_expected "start-up"
 
 # What a window manager does on mapping: give the window the keyboard.
-xdotool windowfocus "$window"
+[ "$managed" = 1 ] || xdotool windowfocus "$window"
 
 # Keyboard: Button1 has the focus, six Tabs reach "Sachovnica", Space presses it.
 xdotool key Tab Tab Tab Tab Tab Tab space
-wait_for_area "$reference/fig_chessboard.png" "Tab to Sachovnica and Space"
+wait_for_reference fig_chessboard "Tab to Sachovnica and Space"
 
 # Mouse: "pyramida" draws on top in black, the colours the chessboard left.
 client 277 100
 xdotool click 1
-wait_for_area "$reference/fig_chessboard_then_pyramid.png" "click on pyramida"
+wait_for_reference fig_chessboard_then_pyramid "click on pyramida"
 
 # Keyboard: the clicked button has the focus; two Shift+Tabs back to "Zmaz", Return erases.
 xdotool key shift+Tab shift+Tab Return
@@ -120,21 +145,29 @@ expect "lineto 100 120"
 wait_for_expected "left drag back into the area"
 xdotool mouseup 1
 
-# Right drag over the form's background and out of the window, released there: the stroke
-# stays open and goes on with the bare pointer; the moves and the release outside the area
-# never reach it, though the X server hands them all to the window.
+# A right drag released over a button, over the form's background and outside the window: the
+# release never reaches the area, so the stroke stays open and goes on with the bare pointer
+# from where it left the area. Over a button the pointer leaves a hovered widget on its way back.
+resume_after_right_release() {
+    local what=$1 x=$2 y=$3 from_x=$4 from_y=$5 back_x=$6 back_y=$7
+    move_to "$from_x" "$from_y"
+    expect "lineto $from_x $from_y"
+    wait_for_expected "right drag before the release $what"
+    client "$x" "$y"
+    xdotool mouseup 3
+    client $((x + 3)) $((y + 2))
+    move_to "$back_x" "$back_y"
+    expect "lineto $back_x $back_y"
+    wait_for_expected "bare move after a right release $what"
+}
 move_to 120 160
 xdotool mousedown 3
-move_to 200 160
 expect "moveto 120 160"
-expect "lineto 200 160"
-wait_for_expected "right drag within the area"
-move_to 226 160
-move_to 400 160
-xdotool mouseup 3
-move_to 180 200
-expect "lineto 180 200"
-wait_for_expected "bare move after a right release outside"
+resume_after_right_release "over Terc" 277 148 200 160 180 200
+xdotool mousedown 3
+resume_after_right_release "over the form" 232 200 150 210 60 180
+xdotool mousedown 3
+resume_after_right_release "outside the window" 400 160 210 100 120 30
 
 # A click on the area ends the stroke: the next bare move draws nothing, which shows once the
 # keyboard's snowman is on the screen. The click took no focus from "Zmaz".
@@ -150,9 +183,23 @@ wait_for_expected "Tab to Snehuliak and Space after a click on the area"
 timeout 10 xdotool windowunmap --sync "$window" || fail "the window did not unmap"
 timeout 10 xdotool windowmap --sync "$window" || fail "the window did not map again"
 wait_for_expected "unmapped and mapped again"
-timeout 10 xdotool windowsize --sync "$window" 120 90 || fail "the window did not shrink"
-timeout 10 xdotool windowsize --sync "$window" 341 247 || fail "the window did not grow back"
+timeout 10 xdotool windowsize --sync "$window" $((120 * k)) $((90 * k)) || fail "the window did not shrink"
+timeout 10 xdotool windowsize --sync "$window" $((341 * k)) $((247 * k)) || fail "the window did not grow back"
 wait_for_expected "shrunk and enlarged again"
-
 kill -0 "$app_pid" 2>/dev/null || fail "the program exited"
+
+# Closing through the window manager, as its title-bar button does, ends the program with 0.
+if [ "$managed" = 1 ]; then
+    wmctrl -c Form1 || fail "wmctrl cannot ask the window manager to close Form1"
+    await_exit "closed through the window manager"
+    [ "$status" = 0 ] || fail "closed through the window manager, the program ended with $status"
+    start_program
+fi
+
+# A window destroyed by another client ends the program too, with 1 and one line.
+xdotool windowclose "$window"
+await_exit "window destroyed from outside"
+[ "$status" = 1 ] || fail "its window destroyed from outside, the program ended with $status"
+[ "$(wc -l <"$work/app.log")" = 1 ] || fail "its window destroyed from outside, the program did not say one line"
+
 echo "real_window_test: passed"
