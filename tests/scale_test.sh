@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Runs the program on the X server in $DISPLAY at the display scales users have (Xft.dpi 96 to
+# 192, QT_SCALE_FACTOR 1.5 and 2) and measures on the screen that each is the 96-dpi window
+# enlarged by a whole factor: the client size, the room around every caption against the 96-dpi
+# window's, the drawing area's pixels as uniform blocks of the surface's own colours, and the
+# "Ahoj" text cell of 96 x 45 surface pixels. Prints what it measured, one line per scale.
+# usage: tests/scale_test.sh PROGRAM REFERENCE_DIR OUT_DIR
+set -euo pipefail
+[ $# -eq 3 ] || { echo "usage: $0 PROGRAM REFERENCE_DIR OUT_DIR" >&2; exit 2; }
+program=$1 reference=$2 out=$3
+
+work=$(mktemp -d)
+app_pid=""
+cleanup() {
+    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "scale_test: $label: $*" >&2
+    [ -f "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
+    exit 1
+}
+
+captions=(Pis Zmaz Nakresli pyramida Snehuliak Terc Sachovnica)
+
+# The window's client area as a PNG.
+grab_window() { import -window root -crop "$((341 * k))x$((247 * k))+$client_x+$client_y" +repage "$1"; }
+grab_area() { import -window root -crop "$((220 * k))x$((220 * k))+$area_x+$area_y" +repage "$1"; }
+
+# Room between each button's edge and its caption's ink, as "left/right/top/bottom" per button.
+# The ink is what is darker than mid-grey inside the button's border.
+caption_margins() {
+    local window=$1 i inset=$((3 * k)) box w h x y margins=()
+    for i in "${!captions[@]}"; do
+        box=$(convert "$window" -crop "$((75 * k - 2 * inset))x$((25 * k - 2 * inset))+$((240 * k + inset))+$(((16 + 24 * i) * k + inset))" \
+            +repage -colorspace Gray -threshold 50% -format '%@' info:)
+        IFS='x+' read -r w h x y <<<"$box"
+        margins+=("$((inset + x))/$((75 * k - inset - x - w))/$((inset + y))/$((25 * k - inset - y - h))")
+    done
+    echo "${margins[*]}"
+}
+
+# The bounding box "WxH+X+Y" of the area's pixels that differ between two grabs.
+changed_box() {
+    local w h x y
+    compare "$1" "$2" -compose src -highlight-color black -lowlight-color white "$work/changed.png" 2>/dev/null || true
+    # A white border keeps a change in a corner from being taken for the background.
+    IFS='x+' read -r w h x y < <(convert "$work/changed.png" -bordercolor white -border 1 -format '%@' info:)
+    echo "${w}x$h+$((x - 1))+$((y - 1))"
+}
+
+click_button() { xdotool mousemove $((client_x + k * 277)) $((client_y + k * (28 + 24 * $1))) click 1; }
+
+# Waits until the area holds still after a click: the program draws asynchronously.
+settled_area() {
+    local previous="" now deadline=$((SECONDS + 10))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        grab_area "$1"
+        now=$(md5sum <"$1")
+        [ "$now" = "$previous" ] && return 0
+        previous=$now
+        sleep 0.1
+    done
+    fail "the drawing area does not hold still"
+}
+
+# One scale: Xft.dpi, the whole factor the window is expected to show, the program's environment.
+run_at() {
+    local dpi=$1
+    k=$2
+    shift 2
+    label="Xft.dpi $dpi${1:+ $*}"
+    echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
+    env "$@" "$program" 2>"$work/app.log" &
+    app_pid=$!
+    local window
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
+        fail "no visible window named Form1"
+    local width height
+    read -r client_x client_y width height < <(xwininfo -id "$window" | awk '
+        /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}')
+    [ "$width x $height" = "$((341 * k)) x $((247 * k))" ] ||
+        fail "client size $width x $height, expected $((341 * k)) x $((247 * k))"
+    area_x=$((client_x + 8 * k)) area_y=$((client_y + 16 * k))
+
+    # Captions, before any button is hovered or pressed.
+    sleep 0.3
+    grab_window "$work/window.png"
+    local margins
+    margins=$(caption_margins "$work/window.png")
+    if [ -z "${margins_96:-}" ]; then
+        margins_96=$margins
+    else
+        local got want i g w
+        read -ra got <<<"$margins"
+        read -ra want <<<"$margins_96"
+        for i in "${!captions[@]}"; do
+            IFS=/ read -ra g <<<"${got[i]}"
+            IFS=/ read -ra w <<<"${want[i]}"
+            for j in 0 1 2 3; do
+                # Hinting may move an edge of an enlarged caption's ink by up to two screen pixels.
+                local d=$((g[j] - k * w[j]))
+                [ "${d#-}" -le $((2 * (k - 1))) ] || fail "\"${captions[i]}\" has margins ${got[i]}, at 96 dpi ${want[i]} (left/right/top/bottom)"
+            done
+        done
+    fi
+
+    # The chessboard from the keyboard: every surface pixel a k x k block of its own colour.
+    xdotool windowfocus "$window"
+    xdotool key Tab Tab Tab Tab Tab Tab space
+    convert "$reference/fig_chessboard.png" -sample "$((100 * k))%" "$work/expected.png"
+    local diff="" deadline=$((SECONDS + 10))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        grab_area "$work/area.png"
+        diff=$(compare -metric AE "$work/expected.png" "$work/area.png" null: 2>&1 >/dev/null || true)
+        [ "$diff" = 0 ] && break
+        sleep 0.1
+    done
+    if [ "$diff" != 0 ]; then
+        mkdir -p "$out"
+        cp "$work/expected.png" "$out/expected.png"
+        cp "$work/area.png" "$out/actual.png"
+        fail "$diff screen pixels of the chessboard differ from its surface pixels; images in $out"
+    fi
+
+    # "Ahoj" on the brush of a random rectangle, until a cell falls wholly inside the area; the
+    # cell is what "Pis" changed.
+    local cell="" attempt
+    for attempt in $(seq 30); do
+        click_button 2
+        settled_area "$work/before.png"
+        click_button 0
+        settled_area "$work/after.png"
+        cell=$(changed_box "$work/before.png" "$work/after.png")
+        IFS='x+' read -r w h x y <<<"$cell"
+        [ $((x + w)) -lt $((220 * k)) ] && [ $((y + h)) -lt $((220 * k)) ] && break
+    done
+    [ "${cell%%+*}" = "$((96 * k))x$((45 * k))" ] ||
+        fail "the text cell is ${cell%%+*} screen pixels, expected $((96 * k))x$((45 * k))"
+
+    echo "scale_test: $label: factor $k, client ${width}x$height, cell ${cell%%+*}, caption margins (l/r/t/b) $margins"
+    kill "$app_pid"
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=""
+}
+
+margins_96=""
+run_at 96 1
+run_at 120 1
+run_at 144 2
+run_at 168 2
+run_at 192 2
+run_at 96 2 QT_SCALE_FACTOR=1.5
+run_at 96 2 QT_SCALE_FACTOR=2
+echo "scale_test: passed"
