@@ -4,12 +4,13 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config   # compiler and build
-    qt6-base-dev libgl-dev                         # Qt 6 Widgets
+    qt6-base-dev libgl-dev libxcb1-dev             # Qt 6 Widgets; X11's events
     libgtest-dev libbenchmark-dev                  # unit tests and benchmarks
     valgrind time                                  # bench/startup: instructions and peak memory
     clang libclang-rt-14-dev                       # the raster fuzzer (libFuzzer, sanitizers)
     fonts-liberation fontconfig                    # the "Courier New" substitute
     xvfb xauth xdotool x11-utils imagemagick       # real-window tests and screenshots
+    x11-xserver-utils openbox wmctrl               # Xft.dpi, a window manager, closing through it
     at-spi2-core python3-pyatspi dbus-daemon       # accessibility test: AT-SPI on a session bus
     desktop-file-utils appstream librsvg2-bin      # menu entry and metadata checks, icon rendering
     dpkg-dev                                       # dpkg-shlibdeps for the .deb's Depends

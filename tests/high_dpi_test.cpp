@@ -1,11 +1,16 @@
-// Run at device pixel ratio 2, set outright with QT_SCALE_FACTOR=2 or reached by rounding the 1.5
-// of a 144 dpi screen: the drawing area shows each surface pixel as a crisp 2 x 2 block, and the
-// pointer, at whole or half logical pixels, lands on the surface pixel it is over.
+// Run at the display scales users have: screens of 96 to 192 dpi and QT_SCALE_FACTOR 1.5 and 2,
+// each expected to give the whole device pixel ratio in KRESLENIE_EXPECTED_SCALE. The drawing
+// area shows each surface pixel as a crisp block of that size, the pointer, at whole or
+// fractional logical pixels, lands on the surface pixel it is over, and captions and text are
+// the size they have at 96 dpi.
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPixmap>
 #include <QWindow>
+#include <cstdlib>
 #include <algorithm>
 #include <iterator>
 #include <ostream>
@@ -15,11 +20,17 @@
 
 namespace {
 
+int expected_scale() {
+    const char* scale = std::getenv("KRESLENIE_EXPECTED_SCALE");
+    return scale ? std::atoi(scale) : 0;
+}
+
 class HighDpi : public form_test::FormTest {
 protected:
     void SetUp() override {
         FormTest::SetUp();
-        ASSERT_EQ(Form1->Image1->devicePixelRatio(), 2);
+        ASSERT_GT(expected_scale(), 0) << "KRESLENIE_EXPECTED_SCALE is not set";
+        ASSERT_EQ(Form1->Image1->devicePixelRatio(), expected_scale());
     }
 
     static const raster::Raster& pixels() { return Form1->Image1->Canvas().Pixels(); }
@@ -39,23 +50,24 @@ TEST_F(HighDpi, EverySurfacePixelIsAUniformBlockOfItsColour) {
     }
     ASSERT_GE(colours.size(), 3u) << "the figures drew nothing to look at";
 
+    const int k = expected_scale();
     QPixmap shot = Form1->Image1->grab();
-    ASSERT_EQ(shot.devicePixelRatio(), 2);
-    ASSERT_EQ(shot.size(), QSize(440, 440));
+    ASSERT_EQ(shot.devicePixelRatio(), k);
+    ASSERT_EQ(shot.size(), QSize(220 * k, 220 * k));
     QImage screen = shot.toImage().convertToFormat(QImage::Format_RGB32);
 
     int wrong = 0;
     for (int y = 0; y < pixels().height(); ++y) {
         for (int x = 0; x < pixels().width(); ++x) {
             raster::Pixel want = pixels().at(x, y);
-            for (int dy = 0; dy < 2; ++dy) {
-                for (int dx = 0; dx < 2; ++dx) {
-                    QRgb got = screen.pixel(2 * x + dx, 2 * y + dy);
+            for (int dy = 0; dy < k; ++dy) {
+                for (int dx = 0; dx < k; ++dx) {
+                    QRgb got = screen.pixel(k * x + dx, k * y + dy);
                     if (got == want) continue;
                     if (++wrong <= 10) {
                         ADD_FAILURE() << "surface pixel (" << x << ", " << y << ") is " << std::hex
-                                      << want << " but screen pixel (" << std::dec << 2 * x + dx
-                                      << ", " << 2 * y + dy << ") is " << std::hex << got;
+                                      << want << " but screen pixel (" << std::dec << k * x + dx
+                                      << ", " << k * y + dy << ") is " << std::hex << got;
                     }
                 }
             }
@@ -134,5 +146,49 @@ INSTANTIATE_TEST_SUITE_P(WholeAndHalfPixels, PointerAtHighDpi,
                                          Drag{{0, 0}, {0.5, 219.5}, {0, 0}, {0, 219}},
                                          Drag{{219.5, 219.5}, {219.5, 200}, {219, 219}, {219, 200}},
                                          Drag{{219.5, 0.5}, {180, 0.5}, {219, 0}, {180, 0}}));
+
+// The window's font, measured on the button as the screen shows it, is the one the platform
+// gives for 96 dpi, so every caption has the room around it that it has at 96 dpi.
+TEST_F(HighDpi, CaptionsHaveTheirSizeAt96Dpi) {
+    QImage at_96_dpi(1, 1, QImage::Format_RGB32);
+    at_96_dpi.setDotsPerMeterX(3780);
+    at_96_dpi.setDotsPerMeterY(3780);
+    ASSERT_EQ(at_96_dpi.logicalDpiY(), 96);
+    QFontMetricsF expected(QFontDatabase::systemFont(QFontDatabase::GeneralFont), &at_96_dpi);
+    for (TButton* button : Form1->findChildren<TButton*>()) {
+        QFontMetricsF shown(button->font(), button);
+        EXPECT_DOUBLE_EQ(shown.height(), expected.height()) << button->text().toStdString();
+        EXPECT_DOUBLE_EQ(shown.horizontalAdvance(button->text()),
+                         expected.horizontalAdvance(button->text()))
+            << button->text().toStdString();
+    }
+}
+
+// "Ahoj" in 30-point "Courier New" fills its 96 x 45 cell with the brush whatever the screen.
+TEST_F(HighDpi, TextCellHasItsSizeAt96Dpi) {
+    using form_test::next_random;
+    // A tick whose position leaves the whole cell on the surface.
+    uint32_t tick = 0;
+    int x = 0, y = 0;
+    for (;; ++tick) {
+        std::mt19937 generator(tick);
+        y = next_random(generator, 220);
+        x = next_random(generator, 220);
+        if (x + 96 <= 220 && y + 45 <= 220) break;
+    }
+    fix_tick(tick);
+    Form1->Image1->Canvas().Brush.Color = clBlack;
+    Form1->Button1->click();
+
+    QRect changed;
+    const raster::Pixel white = raster::pixel_from_bgr(clWhite);
+    for (int py = 0; py < pixels().height(); ++py) {
+        for (int px = 0; px < pixels().width(); ++px) {
+            if (pixels().at(px, py) != white) changed |= QRect(px, py, 1, 1);
+        }
+    }
+    EXPECT_EQ(changed, QRect(x, y, 96, 45));
+    EXPECT_EQ(Form1->Image1->Canvas().PenPos.X, x + 96);
+}
 
 }  // namespace
