@@ -12,6 +12,8 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick       # real-window tests and screenshots
     desktop-file-utils appstream librsvg2-bin      # menu entry and metadata checks, icon rendering
     dpkg-dev                                       # dpkg-shlibdeps for the .deb's Depends
+    lintian devscripts                             # package checks, hardening-check
+    man-db groff-base                              # rendering the manual page
 )
 
 missing=()
