@@ -1,4 +1,5 @@
-# Install layout: the program, its menu entry, its icon at every size and its AppStream metadata.
+# Install layout: the program, its manual page, its menu entry, its icon at every size, its
+# AppStream metadata, and the copyright and changelog a Debian package carries.
 include(GNUInstallDirs)
 
 set(KRESLENIE_APP_ID io.github.kreslenie.kreslenie)
@@ -6,6 +7,14 @@ set(kreslenie_data_dir "${PROJECT_SOURCE_DIR}/data")
 set(kreslenie_icon_svg "${kreslenie_data_dir}/${KRESLENIE_APP_ID}.svg")
 
 install(TARGETS kreslenie RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the package, `cmake --install --strip`) also drops the compiler's notes that
+# plain strip keeps.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:kreslenie>\"
+            COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
 install(FILES "${kreslenie_data_dir}/${KRESLENIE_APP_ID}.desktop"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES "${kreslenie_data_dir}/${KRESLENIE_APP_ID}.metainfo.xml"
@@ -28,3 +37,19 @@ foreach(size 48 128)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 add_custom_target(kreslenie-icons ALL DEPENDS ${kreslenie_icon_pngs})
+
+# Installs FILE gzipped as Debian wants it (maximum compression, no time stamp) into DESTINATION.
+set(kreslenie_doc_build_dir "${CMAKE_CURRENT_BINARY_DIR}/doc")
+function(kreslenie_install_gzipped file destination)
+    get_filename_component(name "${file}" NAME)
+    set(gz "${kreslenie_doc_build_dir}/${name}.gz")
+    add_custom_command(OUTPUT "${gz}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${kreslenie_doc_build_dir}"
+        COMMAND gzip -9 -n -c "${file}" > "${gz}"
+        DEPENDS "${file}"
+        COMMENT "Compressing ${name}")
+    add_custom_target(kreslenie-${name}-gz ALL DEPENDS "${gz}")
+    install(FILES "${gz}" DESTINATION "${destination}")
+endfunction()
+
+kreslenie_install_gzipped("${kreslenie_data_dir}/kreslenie.1" ${CMAKE_INSTALL_MANDIR}/man1)

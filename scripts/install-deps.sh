@@ -14,6 +14,8 @@ packages=(
     at-spi2-core python3-pyatspi dbus-daemon       # accessibility test: AT-SPI on a session bus
     desktop-file-utils appstream librsvg2-bin      # menu entry and metadata checks, icon rendering
     dpkg-dev                                       # dpkg-shlibdeps for the .deb's Depends
+    lintian devscripts                             # package checks, hardening-check
+    man-db groff-base                              # rendering the manual page
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks the layout a desktop expects there:
-# the program, the menu entry, the icon as SVG and PNG at its nominal sizes, the AppStream
+# the program, its manual page, the menu entry, the icon as SVG and PNG at its nominal sizes, the AppStream
 # metadata, and that AppStream finds the entry and the icon the metadata points at. The files
 # themselves are validated by the desktop_entry_valid and metainfo_valid tests.
 # usage: tests/install_test.sh BUILD_DIR APP_ID
@@ -15,6 +15,7 @@ fail() { echo "install_test: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix/usr" >/dev/null
 
 [ -x "$prefix/usr/bin/kreslenie" ] || fail "no executable bin/kreslenie"
+[ -f "$prefix/usr/share/man/man1/kreslenie.1.gz" ] || fail "no share/man/man1/kreslenie.1.gz"
 desktop="$prefix/usr/share/applications/$app_id.desktop"
 [ -f "$desktop" ] || fail "no share/applications/$app_id.desktop"
 [ -f "$prefix/usr/share/metainfo/$app_id.metainfo.xml" ] || fail "no share/metainfo/$app_id.metainfo.xml"
