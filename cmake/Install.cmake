@@ -1,7 +1,6 @@
 # Install layout: the program, its menu entry, its icon at every size and its AppStream metadata.
 include(GNUInstallDirs)
 
-set(KRESLENIE_APP_ID io.github.kreslenie.kreslenie)
 set(kreslenie_data_dir "${PROJECT_SOURCE_DIR}/data")
 set(kreslenie_icon_svg "${kreslenie_data_dir}/${KRESLENIE_APP_ID}.svg")
 

@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -95,6 +96,14 @@ void TApplication::Initialize() {
     for (const HeldMessage& message : std::exchange(start_up_messages, {})) {
         std::fprintf(stderr, "%s\n", qPrintable(message.formatted));
     }
+    // The menu entry's id is the Wayland app_id by which a compositor finds the entry and its
+    // icon; on X11 the window class, "kreslenie" from the program name, is its StartupWMClass.
+    // The window icon is the installed one, or our own copy when it is not installed; a static
+    // library's resources are linked in only when asked for by name.
+    Q_INIT_RESOURCE(window_icon);
+    QGuiApplication::setDesktopFileName(KRESLENIE_APP_ID);
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(KRESLENIE_APP_ID, QIcon(":/icons/" KRESLENIE_APP_ID ".svg")));
 }
 
 void TApplication::adopt(TForm* form) {
