@@ -11,6 +11,7 @@ packages=(
     clang libclang-rt-14-dev                       # the raster fuzzer (libFuzzer, sanitizers)
     fonts-liberation fontconfig                    # the "Courier New" substitute
     xvfb xauth xdotool x11-utils imagemagick       # real-window tests and screenshots
+    weston qt6-wayland                             # the Wayland test: compositor and Qt's client
     desktop-file-utils appstream librsvg2-bin      # menu entry and metadata checks, icon rendering
     dpkg-dev                                       # dpkg-shlibdeps for the .deb's Depends
 )
