@@ -49,7 +49,7 @@ weston_pid=$!
 deadline=$((SECONDS + 30))
 until weston-debug --list >/dev/null 2>&1; do
     kill -0 "$weston_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] ||
-        skip "weston cannot start here: $(tail -n 5 "$work/weston.log" "$work/weston.err")"
+        skip "weston cannot start here: $(tail -q -n 5 "$work/weston.log" "$work/weston.err" 2>/dev/null)"
     sleep 0.1
 done
 # weston's output is an X window; screen coordinates are the output's plus its origin.
