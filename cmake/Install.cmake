@@ -2,7 +2,6 @@
 # AppStream metadata, and the copyright and changelog a Debian package carries.
 include(GNUInstallDirs)
 
-set(KRESLENIE_APP_ID io.github.kreslenie.kreslenie)
 set(kreslenie_data_dir "${PROJECT_SOURCE_DIR}/data")
 set(kreslenie_icon_svg "${kreslenie_data_dir}/${KRESLENIE_APP_ID}.svg")
 

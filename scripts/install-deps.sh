@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config   # compiler and build
     qt6-base-dev libgl-dev libxcb1-dev             # Qt 6 Widgets; X11's events
+    libqt6svg6                                     # the window icon, an SVG
     libgtest-dev libbenchmark-dev                  # unit tests and benchmarks
     valgrind time                                  # bench/startup: instructions and peak memory
     clang libclang-rt-14-dev                       # the raster fuzzer (libFuzzer, sanitizers)
@@ -12,6 +13,7 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick       # real-window tests and screenshots
     x11-xserver-utils openbox wmctrl               # Xft.dpi, a window manager, closing through it
     at-spi2-core python3-pyatspi dbus-daemon       # accessibility test: AT-SPI on a session bus
+    weston qt6-wayland                             # the Wayland test: compositor and Qt's client
     desktop-file-utils appstream librsvg2-bin      # menu entry and metadata checks, icon rendering
     dpkg-dev                                       # dpkg-shlibdeps for the .deb's Depends
     lintian devscripts                             # package checks, hardening-check

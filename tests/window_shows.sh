@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Starts PROGRAM on $DISPLAY, waits for its main window, and checks the window's client size and
-# that its window class is the StartupWMClass of the menu entry, by which docks and task bars
-# match the window to the entry and its icon.
+# Starts PROGRAM on $DISPLAY, waits for its main window, and checks the window's client size, that
+# its window class is the StartupWMClass of the menu entry, by which docks and task bars match the
+# window to the entry and its icon, and that the window carries our icon itself.
 # usage: tests/window_shows.sh PROGRAM DESKTOP_FILE
 set -euo pipefail
 program=$1
@@ -26,3 +26,17 @@ wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 # WM_CLASS(STRING) = "instance", "class"
 class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')
 [ "$class" = "$wm_class" ] || fail "window class \"$class\", the menu entry expects \"$wm_class\""
+
+# _NET_WM_ICON = width, height, width * height ARGB pixels, and again for each size. Ours has, in
+# its largest size, the frame's flat blue at (64, 10) of 128; a generic icon does not.
+icon_size="" icon_pixel=""
+read -r icon_size icon_pixel < <(
+    xprop -id "$window" -notype 32c _NET_WM_ICON | sed -n 's/^_NET_WM_ICON = //p' | tr ',' '\n' |
+        awk '{v[NR] = $1}
+             END {
+                 for (i = 1; i < NR; i += 2 + v[i] * v[i + 1]) if (v[i] > w) {w = v[i]; at = i}
+                 if (w) printf "%dx%d %08x\n", w, v[at + 1], v[at + 2 + int(w * 10 / 128) * w + int(w / 2)]
+             }') || true
+echo "window icon: ${icon_size:-none} $icon_pixel"
+[ -n "$icon_size" ] || fail "the window has no _NET_WM_ICON (is Qt's SVG support, libqt6svg6, installed?)"
+[ "$icon_pixel" = ff3d6fb6 ] || fail "the window icon is not ours: pixel $icon_pixel, expected ff3d6fb6"

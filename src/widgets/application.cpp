@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -17,26 +18,70 @@ int argc = 1;
 char program_name[] = "kreslenie";
 char* argv[] = {program_name, nullptr};
 
-// What Qt says while it starts, held back: without a display it ends in a fatal message and
+// What Qt says while it starts, held back: when it cannot start it ends in a fatal message and
 // an abort, and a user should get one line and an exit status instead.
-QStringList start_up_messages;
+struct HeldMessage {
+    QtMsgType type;
+    QString text;
+    QString formatted;
+};
+QList<HeldMessage> start_up_messages;
+
+// The platform plugins' own words for a display that did not answer (Qt 6.4).
+bool x11_connection_failed(const QString& text) {
+    return text.startsWith(u"could not connect to display");
+}
+bool wayland_connection_failed(const QString& text) {
+    return text.startsWith(u"Failed to create wl_display");
+}
+
+// "cannot open a window on ..." naming each display that was tried, when a connection failed.
+QString display_line() {
+    bool x11 = false, wayland = false;
+    for (const HeldMessage& message : start_up_messages) {
+        x11 = x11 || x11_connection_failed(message.text);
+        wayland = wayland || wayland_connection_failed(message.text);
+    }
+    if (!x11 && !wayland) return {};
+    QStringList tried, variables;
+    if (wayland) {
+        // libwayland's own default when the variable is not set.
+        QString name = qEnvironmentVariable("WAYLAND_DISPLAY", "wayland-0");
+        tried << "Wayland display " + name;
+        variables << "WAYLAND_DISPLAY";
+    }
+    QString display = qEnvironmentVariable("DISPLAY");
+    if (x11) {
+        if (!display.isEmpty()) tried << "X11 display " + display;
+        variables << "DISPLAY";
+    }
+    QString line = "cannot open a window";
+    if (!tried.isEmpty()) line += " on " + tried.join(" or ");
+    if (x11 && display.isEmpty())
+        line += tried.isEmpty() ? ": DISPLAY is not set" : ", and DISPLAY is not set";
+    line += "; start it in a graphical session or set " + variables.join(" or ");
+    if (!tried.isEmpty()) line += " to a display that is running";
+    return line;
+}
+
+// Qt's own reason: the first warning it gave, else the first line of the fatal message.
+QString qt_reason(const QString& fatal_text) {
+    for (const HeldMessage& message : start_up_messages) {
+        if (message.type == QtWarningMsg || message.type == QtCriticalMsg) {
+            return message.text.simplified();
+        }
+    }
+    return fatal_text.section(u'\n', 0, 0).simplified();
+}
 
 void hold_back(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type != QtFatalMsg) {
-        start_up_messages << qFormatLogMessage(type, context, text);
+        start_up_messages << HeldMessage{type, text, qFormatLogMessage(type, context, text)};
         return;
     }
-    QByteArray display = qgetenv("DISPLAY");
-    if (display.isEmpty()) {
-        std::fprintf(stderr,
-                     "kreslenie: cannot open a window: DISPLAY is not set; start it in a "
-                     "graphical session or set DISPLAY\n");
-    } else {
-        std::fprintf(stderr,
-                     "kreslenie: cannot open a window on display %s; start it in a graphical "
-                     "session or set DISPLAY to a display that is running\n",
-                     display.data());
-    }
+    QString line = display_line();
+    if (line.isEmpty()) line = "cannot start: " + qt_reason(text);
+    std::fprintf(stderr, "kreslenie: %s\n", qPrintable(line));
     std::_Exit(1);
 }
 
@@ -76,9 +121,17 @@ void TApplication::Initialize() {
     app_ = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
     size_fonts_for_96_dpi();
-    for (const QString& message : std::exchange(start_up_messages, {})) {
-        std::fprintf(stderr, "%s\n", qPrintable(message));
+    for (const HeldMessage& message : std::exchange(start_up_messages, {})) {
+        std::fprintf(stderr, "%s\n", qPrintable(message.formatted));
     }
+    // The menu entry's id is the Wayland app_id by which a compositor finds the entry and its
+    // icon; on X11 the window class, "kreslenie" from the program name, is its StartupWMClass.
+    // The window icon is the installed one, or our own copy when it is not installed; a static
+    // library's resources are linked in only when asked for by name.
+    Q_INIT_RESOURCE(window_icon);
+    QGuiApplication::setDesktopFileName(KRESLENIE_APP_ID);
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(KRESLENIE_APP_ID, QIcon(":/icons/" KRESLENIE_APP_ID ".svg")));
 }
 
 void TApplication::adopt(TForm* form) {

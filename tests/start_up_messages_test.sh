@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# When the program cannot start it says why in one line and exits with status 1, without a core
+# dump: the display line, naming the display tried, only when a connection to a display failed;
+# Qt's own reason otherwise.
+# usage: tests/start_up_messages_test.sh PROGRAM XCB_PLATFORM_PLUGIN
+set -uo pipefail
+program=$1 xcb_plugin=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+# A plugin directory with the X11 platform alone, as on a machine without qt6-wayland: qt.conf
+# beside a copy of the program is the one way to take Qt's own plugin directory out of the search.
+mkdir -p "$work/plugins/platforms" "$work/runtime"
+chmod 700 "$work/runtime"
+ln -s "$xcb_plugin" "$work/plugins/platforms/"
+cp "$program" "$work/kreslenie-without-wayland"
+printf '[Paths]\nPlugins = %s\n' "$work/plugins" >"$work/qt.conf"
+
+# check CASE EXPECTED_LINE_PATTERN [ENV_ARGS...] COMMAND...
+check() {
+    local case=$1 pattern=$2
+    shift 2
+    # A session always has XDG_RUNTIME_DIR; without it libwayland prints a line of its own.
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
+        XDG_RUNTIME_DIR="$work/runtime" "$@" 2>"$work/errors" </dev/null
+    local status=$?
+    if [ "$status" -ne 1 ]; then
+        echo "start_up_messages_test ($case): exit status $status, expected 1" >&2
+        cat "$work/errors" >&2
+        failed=1
+    elif [ "$(wc -l <"$work/errors")" -ne 1 ] || ! grep -Eq "^kreslenie: $pattern\$" "$work/errors"; then
+        echo "start_up_messages_test ($case): expected one line 'kreslenie: $pattern', got:" >&2
+        cat "$work/errors" >&2
+        failed=1
+    fi
+}
+
+session='start it in a graphical session or set'
+running='to a display that is running'
+check "no display variables" \
+    "cannot open a window: DISPLAY is not set; $session DISPLAY" \
+    "$program"
+check "X11 asked for by name" \
+    "cannot open a window: DISPLAY is not set; $session DISPLAY" \
+    QT_QPA_PLATFORM=xcb "$program"
+check "no X server at DISPLAY" \
+    "cannot open a window on X11 display :65001; $session DISPLAY $running" \
+    DISPLAY=:65001 "$program"
+check "no Wayland compositor at WAYLAND_DISPLAY" \
+    "cannot open a window on Wayland display nosuch; $session WAYLAND_DISPLAY $running" \
+    QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=nosuch "$program"
+check "neither Wayland nor X11 answers" \
+    "cannot open a window on Wayland display nosuch or X11 display :65001; $session WAYLAND_DISPLAY or DISPLAY $running" \
+    "QT_QPA_PLATFORM=wayland;xcb" WAYLAND_DISPLAY=nosuch DISPLAY=:65001 "$program"
+check "no such platform plugin, DISPLAY set" \
+    'cannot start: Could not find the Qt platform plugin "nosuchplugin" in ""' \
+    QT_QPA_PLATFORM=nosuchplugin DISPLAY=:0 "$program"
+check "Wayland plugin missing, X server running" \
+    'cannot start: Could not find the Qt platform plugin "wayland" in ""' \
+    "$here/../scripts/with-xvfb.sh" env QT_QPA_PLATFORM=wayland "$work/kreslenie-without-wayland"
+exit "$failed"

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Runs the built program as a Wayland client of weston and drives it with real pointer input.
+# weston's headless back end has no seat, so nothing could press a button or the close button
+# there; its X11 back end, on the X server in $DISPLAY (scripts/with-xvfb.sh starts one, larger
+# than weston's output so that the pointer can leave the output and enter it), gets a seat whose
+# pointer XTest moves. The program sees only Wayland. Checks: the window maps with its app id
+# and client size and the program prints nothing, a button and a freehand stroke draw what they
+# should, and the close button of the title bar ends the program with exit status 0.
+# usage: tests/wayland_test.sh PROGRAM APP_ID RASTER_REPLAY REFERENCE_DIR OUT_DIR
+set -euo pipefail
+[ $# -eq 5 ] || { echo "usage: $0 PROGRAM APP_ID RASTER_REPLAY REFERENCE_DIR OUT_DIR" >&2; exit 2; }
+program=$1 app_id=$2 replay=$3 reference=$4 out=$5/wayland
+
+work=$(mktemp -d)
+weston_pid="" app_pid=""
+cleanup() {
+    for pid in $app_pid $weston_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+skip() { echo "wayland_test: skipped: $*"; exit 77; }
+fail() {
+    echo "wayland_test: $*" >&2
+    [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
+    exit 1
+}
+command -v weston >/dev/null || skip "weston is not installed"
+
+export WAYLAND_DISPLAY=wayland-test
+unset XDG_SESSION_TYPE
+
+# --debug lets weston-debug read the scene graph, where the window's place, size and app id are.
+weston --backend=x11-backend.so --use-pixman --no-config --debug --socket="$WAYLAND_DISPLAY" \
+    --width=1280 --height=1024 --log="$work/weston.log" 2>"$work/weston.err" &
+weston_pid=$!
+# The deadlines below only keep a broken run from hanging; a passing run meets them at once.
+deadline=$((SECONDS + 30))
+until weston-debug --list >/dev/null 2>&1; do
+    kill -0 "$weston_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] ||
+        skip "weston cannot start here: $(tail -q -n 5 "$work/weston.log" "$work/weston.err" 2>/dev/null)"
+    sleep 0.1
+done
+# weston's output is an X window; screen coordinates are the output's plus its origin.
+read -r output_x output_y < <(xwininfo -name "Weston Compositor - screen0" |
+    awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+
+env -u DISPLAY QT_QPA_PLATFORM=wayland "$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+# Our top-level view in the scene graph as "APP_ID X Y W H": the opaque region Qt gives the
+# compositor is the client area, inside the title bar and border it draws itself.
+toplevel() {
+    weston-debug scene-graph 2>/dev/null | awk '
+        /top-level window .Form1. of / {
+            found = 1
+            id = $0; sub(/.* of /, "", id); sub(/, 0x[0-9a-f]+\):$/, "", id)
+            next
+        }
+        found && /\[opaque: / {
+            gsub(/[^0-9 ]/, " "); split($0, n, " +")
+            print id, n[2], n[3], n[4] - n[2], n[5] - n[3]; exit
+        }
+        found && /View / {exit}'
+}
+view=""
+deadline=$((SECONDS + 30))
+until view=$(toplevel) && [ -n "$view" ]; do
+    kill -0 "$app_pid" 2>/dev/null || fail "the program exited before its window mapped"
+    [ "$SECONDS" -lt "$deadline" ] || fail "no window named Form1 mapped on weston"
+    sleep 0.1
+done
+read -r id client_x client_y width height <<<"$view"
+echo "wayland_test: app id $id, client area at ($client_x, $client_y) in weston's output, $width x $height"
+[ "$id" = "$app_id" ] || fail "app id \"$id\", the menu entry is $app_id"
+[ "$width x $height" = "341 x 247" ] || fail "client size $width x $height, expected 341 x 247"
+client_x=$((client_x + output_x)) client_y=$((client_y + output_y))
+area_x=$((client_x + 8)) area_y=$((client_y + 16))
+
+differing_pixels() {
+    import -window root -crop "220x220+$area_x+$area_y" +repage "$work/area.png"
+    compare -metric AE "$1" "$work/area.png" null: 2>&1 >/dev/null || true
+}
+# Polls the screen until the area shows the expected PNG; the program draws asynchronously.
+wait_for_area() {
+    local expected=$1 what=$2 diff="" deadline=$((SECONDS + 20))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        diff=$(differing_pixels "$expected")
+        [ "$diff" = 0 ] && return 0
+        sleep 0.05
+    done
+    mkdir -p "$out"
+    cp "$expected" "$out/expected.png"
+    cp "$work/area.png" "$out/actual.png"
+    import -window root "$out/screen.png"
+    fail "$what: $diff pixels of the area differ from the expected drawing; images in $out"
+}
+expect_ops() {
+    cat >"$work/expected.ops"
+    "$replay" "$work/expected.ops" "$work/expected.png" || fail "cannot replay the expected drawing"
+    wait_for_area "$work/expected.png" "$1"
+}
+client() { xdotool mousemove $((client_x + $1)) $((client_y + $2)); }
+area() { xdotool mousemove $((area_x + $1)) $((area_y + $2)); }
+
+# weston follows the X pointer by its relative moves from where it last entered the output. The
+# pointer starts inside; it leaves and enters once, so that weston's pointer is where XTest's is,
+# in a corner of the desktop away from the window, as weston draws it into the output.
+xdotool mousemove 1500 1150
+xdotool mousemove $((output_x + 20)) $((output_y + 1000))
+expect_ops "start-up" <<<"size 220 220"
+
+client 277 172
+xdotool click 1
+wait_for_area "$reference/fig_chessboard.png" "click on Sachovnica"
+
+area 30 200
+xdotool mousedown 1
+area 200 30
+xdotool mouseup 1
+# weston draws the pointer into its output: out of the area before the screen is read.
+client 330 230
+{ cat "$reference/fig_chessboard.ops"; printf 'moveto 30 200\nlineto 200 30\n'; } |
+    expect_ops "left drag across the area"
+
+# The close button is the rightmost of the title bar Qt draws above the client area. On a busy
+# machine weston's X11 back end can be late to follow the pointer onto it, and a click that
+# lands before it does is lost: the click is given again, a few times at most.
+closed=0
+for _ in 1 2 3; do
+    client $((width - 15)) -15
+    sleep 0.2
+    xdotool click 1
+    deadline=$((SECONDS + 5))
+    while kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
+    kill -0 "$app_pid" 2>/dev/null || { closed=1; break; }
+done
+[ "$closed" = 1 ] || fail "the program still runs after its close button was clicked three times"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with exit status $status after its close button"
+[ ! -s "$work/app.log" ] || fail "the program printed something on Wayland"
+echo "wayland_test: passed"
