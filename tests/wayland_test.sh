@@ -126,6 +126,20 @@ client 330 230
 { cat "$reference/fig_chessboard.ops"; printf 'moveto 30 200\nlineto 200 30\n'; } |
     expect_ops "left drag across the area"
 
+# A right drag released over "Terc" leaves the stroke open; the bare pointer, back over the area
+# after leaving the hovered button, goes on from where the stroke left the area.
+area 40 60
+xdotool mousedown 3
+area 100 60
+client 277 148
+xdotool mouseup 3
+client 280 150
+area 120 120
+client 330 230
+{ cat "$reference/fig_chessboard.ops"; printf 'moveto 30 200\nlineto 200 30\n';
+  printf 'moveto 40 60\nlineto 100 60\nlineto 120 120\n'; } |
+    expect_ops "bare move after a right drag released over a button"
+
 # The close button is the rightmost of the title bar Qt draws above the client area. On a busy
 # machine weston's X11 back end can be late to follow the pointer onto it, and a click that
 # lands before it does is lost: the click is given again, a few times at most.
