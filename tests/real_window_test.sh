@@ -11,19 +11,7 @@ program=$1 replay=$2 reference=$3 out=$4 k=$5
 shift 5
 program_env=("$@")
 
-work=$(mktemp -d)
-app_pid=""
-cleanup() {
-    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "real_window_test: $*" >&2
-    [ -f "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
-    exit 1
-}
+source "$(dirname "$0")/screen_checks.sh"
 
 # A window manager announces itself on the root window.
 managed=0
@@ -62,28 +50,7 @@ render() {
     "$replay" "$work/expected.ops" "$work/expected.png" || fail "cannot replay the expected drawing"
     enlarge "$work/expected.png" "$work/expected.png"
 }
-enlarge() { convert "$1" -sample "$((100 * k))%" "$2"; }
 
-differing_pixels() {
-    import -window root -crop "$((220 * k))x$((220 * k))+$area_x+$area_y" +repage "$work/area.png"
-    compare -metric AE "$1" "$work/area.png" null: 2>&1 >/dev/null || true
-}
-
-# Polls the screen until the area shows the expected PNG; the program draws asynchronously.
-# The deadline only keeps a broken run from hanging; a passing run meets it at once.
-wait_for_area() {
-    local expected=$1 what=$2 diff="" deadline=$((SECONDS + 20))
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        diff=$(differing_pixels "$expected")
-        [ "$diff" = 0 ] && return 0
-        sleep 0.05
-    done
-    mkdir -p "$out"
-    cp "$expected" "$out/expected.png"
-    cp "$work/area.png" "$out/actual.png"
-    compare "$expected" "$work/area.png" "$out/diff.png" 2>/dev/null || true
-    fail "$what: $diff pixels of the area differ from the expected drawing; images in $out"
-}
 wait_for_expected() { render; wait_for_area "$work/expected.png" "$1"; }
 wait_for_reference() {
     enlarge "$reference/$1.png" "$work/reference.png"

@@ -9,25 +9,12 @@ set -euo pipefail
 [ $# -eq 3 ] || { echo "usage: $0 PROGRAM REFERENCE_DIR OUT_DIR" >&2; exit 2; }
 program=$1 reference=$2 out=$3
 
-work=$(mktemp -d)
-app_pid=""
-cleanup() {
-    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "scale_test: $label: $*" >&2
-    [ -f "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
-    exit 1
-}
+source "$(dirname "$0")/screen_checks.sh"
 
 captions=(Pis Zmaz Nakresli pyramida Snehuliak Terc Sachovnica)
 
 # The window's client area as a PNG.
 grab_window() { import -window root -crop "$((341 * k))x$((247 * k))+$client_x+$client_y" +repage "$1"; }
-grab_area() { import -window root -crop "$((220 * k))x$((220 * k))+$area_x+$area_y" +repage "$1"; }
 
 # Room between each button's edge and its caption's ink, as "left/right/top/bottom" per button.
 # The ink is what is darker than mid-grey inside the button's border.
@@ -63,7 +50,7 @@ settled_area() {
         previous=$now
         sleep 0.1
     done
-    fail "the drawing area does not hold still"
+    fail "$label: the drawing area does not hold still"
 }
 
 # One scale: Xft.dpi, the whole factor the window is expected to show, the program's environment.
@@ -77,13 +64,13 @@ run_at() {
     app_pid=$!
     local window
     window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
-        fail "no visible window named Form1"
+        fail "$label: no visible window named Form1"
     local width height
     read -r client_x client_y width height < <(xwininfo -id "$window" | awk '
         /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
         /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}')
     [ "$width x $height" = "$((341 * k)) x $((247 * k))" ] ||
-        fail "client size $width x $height, expected $((341 * k)) x $((247 * k))"
+        fail "$label: client size $width x $height, expected $((341 * k)) x $((247 * k))"
     area_x=$((client_x + 8 * k)) area_y=$((client_y + 16 * k))
 
     # Captions, before any button is hovered or pressed.
@@ -103,7 +90,7 @@ run_at() {
             for j in 0 1 2 3; do
                 # Hinting may move an edge of an enlarged caption's ink by up to two screen pixels.
                 local d=$((g[j] - k * w[j]))
-                [ "${d#-}" -le $((2 * (k - 1))) ] || fail "\"${captions[i]}\" has margins ${got[i]}, at 96 dpi ${want[i]} (left/right/top/bottom)"
+                [ "${d#-}" -le $((2 * (k - 1))) ] || fail "$label: \"${captions[i]}\" has margins ${got[i]}, at 96 dpi ${want[i]} (left/right/top/bottom)"
             done
         done
     fi
@@ -111,20 +98,8 @@ run_at() {
     # The chessboard from the keyboard: every surface pixel a k x k block of its own colour.
     xdotool windowfocus "$window"
     xdotool key Tab Tab Tab Tab Tab Tab space
-    convert "$reference/fig_chessboard.png" -sample "$((100 * k))%" "$work/expected.png"
-    local diff="" deadline=$((SECONDS + 10))
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        grab_area "$work/area.png"
-        diff=$(compare -metric AE "$work/expected.png" "$work/area.png" null: 2>&1 >/dev/null || true)
-        [ "$diff" = 0 ] && break
-        sleep 0.1
-    done
-    if [ "$diff" != 0 ]; then
-        mkdir -p "$out"
-        cp "$work/expected.png" "$out/expected.png"
-        cp "$work/area.png" "$out/actual.png"
-        fail "$diff screen pixels of the chessboard differ from its surface pixels; images in $out"
-    fi
+    enlarge "$reference/fig_chessboard.png" "$work/expected.png"
+    wait_for_area "$work/expected.png" "$label: chessboard"
 
     # "Ahoj" on the brush of a random rectangle, until a cell falls wholly inside the area; the
     # cell is what "Pis" changed.
@@ -139,12 +114,10 @@ run_at() {
         [ $((x + w)) -lt $((220 * k)) ] && [ $((y + h)) -lt $((220 * k)) ] && break
     done
     [ "${cell%%+*}" = "$((96 * k))x$((45 * k))" ] ||
-        fail "the text cell is ${cell%%+*} screen pixels, expected $((96 * k))x$((45 * k))"
+        fail "$label: the text cell is ${cell%%+*} screen pixels, expected $((96 * k))x$((45 * k))"
 
     echo "scale_test: $label: factor $k, client ${width}x$height, cell ${cell%%+*}, caption margins (l/r/t/b) $margins"
-    kill "$app_pid"
-    wait "$app_pid" 2>/dev/null || true
-    app_pid=""
+    stop_program
 }
 
 margins_96=""

@@ -11,23 +11,10 @@ set -euo pipefail
 [ $# -eq 5 ] || { echo "usage: $0 PROGRAM APP_ID RASTER_REPLAY REFERENCE_DIR OUT_DIR" >&2; exit 2; }
 program=$1 app_id=$2 replay=$3 reference=$4 out=$5/wayland
 
-work=$(mktemp -d)
-weston_pid="" app_pid=""
-cleanup() {
-    for pid in $app_pid $weston_pid; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/screen_checks.sh"
+k=1
 
 skip() { echo "wayland_test: skipped: $*"; exit 77; }
-fail() {
-    echo "wayland_test: $*" >&2
-    [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
-    exit 1
-}
 command -v weston >/dev/null || skip "weston is not installed"
 
 export WAYLAND_DISPLAY=wayland-test
@@ -37,6 +24,7 @@ unset XDG_SESSION_TYPE
 weston --backend=x11-backend.so --use-pixman --no-config --debug --socket="$WAYLAND_DISPLAY" \
     --width=1280 --height=1024 --log="$work/weston.log" 2>"$work/weston.err" &
 weston_pid=$!
+helper_pids+=("$weston_pid")
 # The deadlines below only keep a broken run from hanging; a passing run meets them at once.
 deadline=$((SECONDS + 30))
 until weston-debug --list >/dev/null 2>&1; do
@@ -80,24 +68,6 @@ echo "wayland_test: app id $id, client area at ($client_x, $client_y) in weston'
 client_x=$((client_x + output_x)) client_y=$((client_y + output_y))
 area_x=$((client_x + 8)) area_y=$((client_y + 16))
 
-differing_pixels() {
-    import -window root -crop "220x220+$area_x+$area_y" +repage "$work/area.png"
-    compare -metric AE "$1" "$work/area.png" null: 2>&1 >/dev/null || true
-}
-# Polls the screen until the area shows the expected PNG; the program draws asynchronously.
-wait_for_area() {
-    local expected=$1 what=$2 diff="" deadline=$((SECONDS + 20))
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        diff=$(differing_pixels "$expected")
-        [ "$diff" = 0 ] && return 0
-        sleep 0.05
-    done
-    mkdir -p "$out"
-    cp "$expected" "$out/expected.png"
-    cp "$work/area.png" "$out/actual.png"
-    import -window root "$out/screen.png"
-    fail "$what: $diff pixels of the area differ from the expected drawing; images in $out"
-}
 expect_ops() {
     cat >"$work/expected.ops"
     "$replay" "$work/expected.ops" "$work/expected.png" || fail "cannot replay the expected drawing"

@@ -1,0 +1,60 @@
+# Sourced by the tests that run the program in a real window: a scratch folder, the processes
+# to stop at the end, failing with the program's log, and comparing the drawing area on the
+# screen with a PNG. Before comparing, the test sets area_x and area_y (the area's top-left
+# screen pixel), k (screen pixels per surface pixel) and out (where images of a failure go).
+
+test_name=$(basename "$0" .sh)
+work=$(mktemp -d)
+app_pid=""
+helper_pids=()  # started by the test, stopped after the program
+
+stop_program() {
+    if [ -n "$app_pid" ]; then
+        kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    app_pid=""
+}
+cleanup() {
+    stop_program
+    local pid
+    for pid in "${helper_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "$test_name: $*" >&2
+    [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
+    exit 1
+}
+
+grab_area() { import -window root -crop "$((220 * k))x$((220 * k))+$area_x+$area_y" +repage "$1"; }
+
+differing_pixels() {
+    grab_area "$work/area.png"
+    compare -metric AE "$1" "$work/area.png" null: 2>&1 >/dev/null || true
+}
+
+# Polls the screen until the area shows the expected PNG; the program draws asynchronously.
+# The deadline only keeps a broken run from hanging; a passing run meets it at once.
+wait_for_area() {
+    local expected=$1 what=$2 diff="" deadline=$((SECONDS + 20))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        diff=$(differing_pixels "$expected")
+        [ "$diff" = 0 ] && return 0
+        sleep 0.05
+    done
+    mkdir -p "$out"
+    cp "$expected" "$out/expected.png"
+    cp "$work/area.png" "$out/actual.png"
+    compare "$expected" "$work/area.png" "$out/diff.png" 2>/dev/null || true
+    import -window root "$out/screen.png"
+    fail "$what: $diff pixels of the area differ from the expected drawing; images in $out"
+}
+
+# A PNG of the surface with each pixel enlarged to the k x k block the screen shows.
+enlarge() { convert "$1" -sample "$((100 * k))%" "$2"; }
