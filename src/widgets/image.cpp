@@ -1,6 +1,5 @@
 #include "image.h"
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -75,11 +74,6 @@ void TImage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(area.topLeft(), surface, area);
-#ifdef KRESLENIE_STARTUP_PROBE
-    // The start-up probe ends once the first frame, this one, is on the screen.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                              Qt::QueuedConnection);
-#endif
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {
