@@ -1,11 +1,11 @@
 #include "image.h"
 
-#include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include "pixel.h"
+#include "qt_view.h"
 
 namespace {
 
@@ -66,10 +66,8 @@ TCanvas& TImage::Canvas() {
 
 void TImage::paintEvent(QPaintEvent* event) {
     if (!canvas_) return;
-    const raster::Raster& pixels = canvas_->Pixels();
-    // Wraps the surface without a copy; at device pixel ratio 1 each pixel is one logical pixel.
-    QImage surface(reinterpret_cast<const uchar*>(pixels.data()), pixels.width(), pixels.height(),
-                   pixels.bytes_per_line(), QImage::Format_RGB32);
+    // At device pixel ratio 1 each surface pixel is one logical pixel.
+    QImage surface = image_view(canvas_->Pixels());
     QRect area = event->rect() & surface.rect();
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
