@@ -1,25 +1,11 @@
 // The start-up baseline: an empty Qt Widgets window with the program's eight controls at their
-// places, quitting right after its first frame has been painted, as the start-up probe does.
+// places, quitting right after its first frame, as the start-up probe does.
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 
-namespace {
-
-// Stands where the drawing area stands; its first paint is the first frame.
-class Area : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QLabel::paintEvent(event);
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    }
-};
-
-}  // namespace
+#include "first_frame.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -33,8 +19,10 @@ int main(int argc, char** argv) {
         auto* button = new QPushButton(captions[i], &window);
         button->setGeometry(240, 16 + 24 * i, 75, 25);
     }
-    auto* area = new Area(&window);
+    // Stands where the drawing area stands; its first paint is the first frame.
+    auto* area = new QLabel(&window);
     area->setGeometry(8, 16, 220, 220);
+    new QuitAfterFirstFrame(area);
     window.show();
     return app.exec();
 }

@@ -6,7 +6,6 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-#include <QScreen>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "application.h"
+#include "qt_view.h"
 #include "text.h"
 #include "unit1.h"
 
@@ -25,10 +25,6 @@ constexpr int kSide = 220;
 constexpr QImage::Format kFormat = QImage::Format_RGB32;
 // Segments a 1000 Hz mouse sends in one 60 Hz frame; the repaint between them is not timed.
 constexpr int kSegmentsPerFrame = 16;
-
-QColor qcolor(TGraphicsColor c) {
-    return QColor(int(c & 0xff), int(c >> 8 & 0xff), int(c >> 16 & 0xff));
-}
 
 QPen cosmetic_pen(const QColor& colour) {
     QPen pen(colour, 1);
@@ -101,6 +97,24 @@ void ours(benchmark::State& state, Command command) {
     reset_form();
     for (auto _ : state) {
         (Form1->*command)(Form1);
+        benchmark::ClobberMemory();
+    }
+    flush_events();
+}
+
+// TextOut alone, in the font the command sets, at the places the painter's text takes.
+void ours_text(benchmark::State& state) {
+    reset_form();
+    TCanvas& canvas = Form1->Image1->Canvas();
+    canvas.Font.Color = clGreen;
+    canvas.Font.Name = "Courier New";
+    canvas.Font.Size = 30;
+    const std::vector<QPoint> places = text_places();
+    size_t next = 0;
+    for (auto _ : state) {
+        QPoint at = places[next];
+        next = (next + 1) % places.size();
+        canvas.TextOut(at.x(), at.y(), "Ahoj");
         benchmark::ClobberMemory();
     }
     flush_events();
@@ -209,9 +223,8 @@ void painter_stroke(QPainter& p) {
 
 // The font is resolved once, outside the time: the painter gets the cheapest start it can.
 void painter_text(benchmark::State& state) {
-    double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
     QFont font("Courier New");
-    font.setPixelSize(font_pixel_height(30, dpi));
+    font.setPixelSize(font_pixel_height(30, 96));
     int ascent = QFontMetrics(font).ascent();
     const std::vector<QPoint> places = text_places();
     size_t next = 0;
@@ -260,8 +273,11 @@ void register_benchmarks() {
     benchmark::RegisterBenchmark("Ours/stroke", ours_stroke);
     benchmark::RegisterBenchmark("QPainter/stroke", painter<decltype(&painter_stroke)>,
                                  &painter_stroke);
-    benchmark::RegisterBenchmark("Ours/text", ours, &TForm1::Button1Click);
+    benchmark::RegisterBenchmark("Ours/text", ours_text);
     benchmark::RegisterBenchmark("QPainter/text", painter_text);
+    // The whole handlers of the two commands that re-seed the random source on each click.
+    benchmark::RegisterBenchmark("Handler/text", ours, &TForm1::Button1Click);
+    benchmark::RegisterBenchmark("Handler/rectangle", ours, &TForm1::Button3Click);
     benchmark::RegisterBenchmark("Ours/segment", ours_segment)->UseManualTime();
 }
 

@@ -8,10 +8,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QScreen>
 #include <algorithm>
 #include <climits>
 
+#include "qt_view.h"
 #include "text.h"
 
 namespace {
@@ -169,14 +169,10 @@ QImage drawn_by_qt(QImage image, int x, int y, const QString& text, const QFont&
 }
 
 QImage image_of(const TCanvas& c) {
-    const raster::Raster& r = c.Pixels();
-    return QImage(reinterpret_cast<const uchar*>(r.data()), r.width(), r.height(),
-                  r.bytes_per_line(), QImage::Format_RGB32)
-        .copy();
+    return image_view(c.Pixels()).copy();
 }
 
-// TextOut keeps the font, the laid-out glyphs and its painter between calls; whatever it
-// reuses, every call must draw what drawText draws from scratch.
+// Every call draws what drawText draws, across repeats and changes of font, text and place.
 TEST_F(Canvas, TextDrawsWhatTheFontEngineDrawsAcrossRepeatsAndChanges) {
     struct Case {
         const char* name;
@@ -193,7 +189,8 @@ TEST_F(Canvas, TextDrawsWhatTheFontEngineDrawsAcrossRepeatsAndChanges) {
                  {"", 0, fsItalic | fsUnderline, "Wij", 100, 100},
                  {"Courier New", 30, 0, "Ahoj", 200, 3}};
     TCanvas c(220, 220);
-    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    // Text on the surface is sized at 96 dpi whatever the screen.
+    const double dpi = 96;
     int n = 0;
     for (const Case& k : cases) {
         c.Font.Name = k.name;
@@ -206,9 +203,6 @@ TEST_F(Canvas, TextDrawsWhatTheFontEngineDrawsAcrossRepeatsAndChanges) {
         font.setBold(k.style & fsBold);
         font.setItalic(k.style & fsItalic);
         font.setUnderline(k.style & fsUnderline);
-        auto qcolor = [](TGraphicsColor v) {
-            return QColor(int(v & 0xff), int(v >> 8 & 0xff), int(v >> 16 & 0xff));
-        };
         QImage expected = drawn_by_qt(image_of(c), k.x, k.y, k.text, font, qcolor(c.Brush.Color),
                                       qcolor(c.Font.Color));
         c.TextOut(k.x, k.y, k.text);
@@ -222,22 +216,6 @@ TEST_F(Canvas, TextDrawsWhatTheFontEngineDrawsAcrossRepeatsAndChanges) {
         }
         ++n;
     }
-}
-
-TEST_F(Canvas, ACopyWritesTextOnItsOwnSurface) {
-    TCanvas original(220, 220);
-    original.Font.Size = 12;
-    original.TextOut(10, 10, "Ahoj");
-    TCanvas copy = original;
-    copy.Brush.Color = clBlack;
-    copy.TextOut(10, 100, "Ahoj");
-    EXPECT_EQ(copy.Pixels().at(10, 100), pixel_from_bgr(clBlack));
-    EXPECT_EQ(original.Pixels().at(10, 100), pixel_from_bgr(clWhite)) << "the original untouched";
-    original = copy;
-    original.Brush.Color = 0x0000FF;
-    original.TextOut(10, 150, "Ahoj");
-    EXPECT_EQ(original.Pixels().at(10, 150), pixel_from_bgr(0x0000FF));
-    EXPECT_EQ(copy.Pixels().at(10, 150), pixel_from_bgr(clWhite)) << "the copy untouched";
 }
 
 TEST_F(Canvas, MissingFontFallsBackToASubstitute) {

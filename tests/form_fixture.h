@@ -14,6 +14,7 @@
 
 #include "application.h"
 #include "ops_script.h"
+#include "qt_view.h"
 #include "random.h"
 #include "unit1.h"
 
@@ -81,9 +82,7 @@ inline void draw_expected_text(TCanvas& canvas, uint32_t tick) {
 }
 
 inline QImage image_of(const raster::Raster& pixels) {
-    return QImage(reinterpret_cast<const uchar*>(pixels.data()), pixels.width(), pixels.height(),
-                  pixels.bytes_per_line(), QImage::Format_RGB32)
-        .copy();
+    return image_view(pixels).copy();
 }
 
 inline QImage image_of(const TCanvas& canvas) {

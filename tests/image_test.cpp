@@ -90,6 +90,34 @@ TEST_F(Image, PaintsEverySurfacePixelAsACrispBlockAtTheTopLeft) {
     }
 }
 
+// It paints everything it covers itself, the form's background where it has no surface: before
+// the surface is made, and past its edges once the control has grown.
+TEST_F(Image, PaintsTheFormsBackgroundWhereItHasNoSurface) {
+    const QRgb background = window->palette().window().color().rgb();
+    auto painted = [&] { return image->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    QImage before = painted();
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            ASSERT_EQ(before.pixel(x, y), background) << "no surface: (" << x << ", " << y << ")";
+        }
+    }
+
+    TCanvas& canvas = image->Canvas();
+    canvas.Brush.Color = clBlack;
+    canvas.FillRect(0, 0, 30, 20);
+    image->resize(40, 30);
+    QImage after = painted();
+    int ratio = int(after.devicePixelRatio());
+    ASSERT_EQ(after.size(), QSize(40 * ratio, 30 * ratio));
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            bool on_surface = x / ratio < 30 && y / ratio < 20;
+            ASSERT_EQ(after.pixel(x, y), on_surface ? raster::pixel_from_bgr(clBlack) : background)
+                << "device pixel (" << x << ", " << y << ")";
+        }
+    }
+}
+
 TEST_F(Image, RepaintsOnlyTheRectangleAnOperationChanged) {
     TCanvas& canvas = image->Canvas();
     PaintLog log(image);

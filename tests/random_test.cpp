@@ -31,8 +31,7 @@ TEST_F(RandomSource, StartsFromSeedZeroAndScalesByTheHighWord) {
     }
 }
 
-// The generator seeds and twists lazily; it must still be MT19937 word for word, across the
-// points where its first round stops reading seed words and where it starts a new round.
+// MT19937 word for word, across the points where a new round of its state starts.
 TEST_F(RandomSource, FollowsMt19937ThroughSeveralRounds) {
     for (uint32_t seed : {0u, 1u, 5489u, 987654u, 0xffffffffu}) {
         RandSeed = seed;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "ops_script.h"
+#include "qt_view.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ std::vector<std::string> case_names() {
 }
 
 QImage to_image(const raster::Raster& r) {
-    return QImage(reinterpret_cast<const uchar*>(r.data()), r.width(), r.height(),
-                  r.bytes_per_line(), QImage::Format_RGB32)
-        .convertToFormat(QImage::Format_RGB888);
+    return image_view(r).convertToFormat(QImage::Format_RGB888);
 }
 
 QString hex(QRgb c) { return QString::asprintf("#%06x", c & 0xffffff); }

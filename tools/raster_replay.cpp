@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "ops_script.h"
+#include "qt_view.h"
 
 namespace {
 
@@ -14,11 +15,10 @@ constexpr int exit_bad_input = 2;
 constexpr int exit_cannot_write = 1;
 
 bool write_png(const raster::Raster& pixels, const char* path) {
-    QImage view(reinterpret_cast<const uchar*>(pixels.data()), pixels.width(), pixels.height(),
-                pixels.bytes_per_line(), QImage::Format_RGB32);
     QSaveFile file(QString::fromLocal8Bit(path));
     return file.open(QIODevice::WriteOnly) &&
-           view.convertToFormat(QImage::Format_RGB888).save(&file, "PNG") && file.commit();
+           image_view(pixels).convertToFormat(QImage::Format_RGB888).save(&file, "PNG") &&
+           file.commit();
 }
 
 }  // namespace

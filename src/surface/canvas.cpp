@@ -4,22 +4,6 @@
 
 using raster::pixel_from_bgr;
 
-TextPainterSlot::TextPainterSlot() = default;
-
-TextPainterSlot::TextPainterSlot(const TextPainterSlot&) {}
-
-TextPainterSlot& TextPainterSlot::operator=(const TextPainterSlot& other) {
-    if (this != &other) painter_.reset();
-    return *this;
-}
-
-TextPainterSlot::~TextPainterSlot() = default;
-
-TextPainter& TextPainterSlot::of(raster::Raster& surface) {
-    if (!painter_) painter_ = std::make_unique<TextPainter>(surface);
-    return *painter_;
-}
-
 TCanvas::TCanvas(int32_t width, int32_t height) : raster_(width, height) {}
 
 void TCanvas::changed(const raster::Box& box) {
@@ -41,7 +25,7 @@ void TCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
 }
 
 void TCanvas::TextOut(int32_t X, int32_t Y, const QString& Text) {
-    TextCell cell = text_.of(raster_).draw(X, Y, Text, Font, pixel_from_bgr(Brush.Color));
+    TextCell cell = draw_text(raster_, X, Y, Text, Font, pixel_from_bgr(Brush.Color));
     PenPos = {cell.pen_x, Y};
     changed(cell.changed);
 }

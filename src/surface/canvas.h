@@ -3,27 +3,9 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 #include "color.h"
 #include "raster.h"
-
-class TextPainter;
-
-// Holds the painter that writes text on one surface. A copy holds none: it makes its own for its
-// own surface when it first writes.
-class TextPainterSlot {
-public:
-    TextPainterSlot();
-    TextPainterSlot(const TextPainterSlot&);
-    TextPainterSlot& operator=(const TextPainterSlot&);
-    ~TextPainterSlot();
-
-    TextPainter& of(raster::Raster& surface);
-
-private:
-    std::unique_ptr<TextPainter> painter_;
-};
 
 enum TPenStyle { psSolid };
 enum TPenMode { pmCopy };
@@ -67,6 +49,9 @@ struct TFont {
 class TCanvas {
 public:
     TCanvas(int32_t width, int32_t height);
+    // A copy would tell the original's owner of its own changes through OnChange.
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
 
     TPen Pen;
     TBrush Brush;
@@ -92,6 +77,4 @@ private:
     void changed(const raster::Box& box);
 
     raster::Raster raster_;
-    // Paints on raster_, so it goes first.
-    TextPainterSlot text_;
 };

@@ -1,12 +1,11 @@
 #include "image.h"
 
-#include <QCoreApplication>
-#include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include "pixel.h"
+#include "qt_view.h"
 
 namespace {
 
@@ -50,6 +49,10 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAccessibleName("Kresliaca plocha");
     setAccessibleDescription("Obrazok 220 x 220 bodov; tahanim mysi sa kresli ciara");
+    // It paints every pixel it shows, and a resize leaves what is shown in place: Qt then
+    // paints neither the form's background under it nor what a resize does not uncover.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_StaticContents);
 }
 
 TImage::~TImage() = default;
@@ -65,20 +68,21 @@ TCanvas& TImage::Canvas() {
 }
 
 void TImage::paintEvent(QPaintEvent* event) {
-    if (!canvas_) return;
-    const raster::Raster& pixels = canvas_->Pixels();
-    // Wraps the surface without a copy; at device pixel ratio 1 each pixel is one logical pixel.
-    QImage surface(reinterpret_cast<const uchar*>(pixels.data()), pixels.width(), pixels.height(),
-                   pixels.bytes_per_line(), QImage::Format_RGB32);
-    QRect area = event->rect() & surface.rect();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(area.topLeft(), surface, area);
-#ifdef KRESLENIE_STARTUP_PROBE
-    // The start-up probe ends once the first frame, this one, is on the screen.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                              Qt::QueuedConnection);
-#endif
+    QRect surface_rect;
+    if (canvas_) {
+        // At device pixel ratio 1 each surface pixel is one logical pixel.
+        QImage surface = image_view(canvas_->Pixels());
+        surface_rect = surface.rect();
+        QRect area = event->rect() & surface_rect;
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(area.topLeft(), surface, area);
+    }
+    // Where there is no surface, what the form would show there.
+    if (surface_rect.contains(event->rect())) return;
+    for (const QRect& rest : event->region() - surface_rect) {
+        painter.fillRect(rest, palette().window());
+    }
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {
