@@ -42,6 +42,8 @@ bool PointerRouter::eventFilter(QObject* receiver, QEvent* event) {
     QPointF at = position_in_window(*widget, mouse);
     QWidget* to = target(at);
     track_capture(mouse, to);
+    // Where Qt's own event is for the right control and its position exact, it goes on as is.
+    if (to == widget && widget->mapTo(window_, mouse.position()) == at) return false;
     if (to) deliver(to, mouse, at);
     return true;
 }

@@ -12,8 +12,8 @@ class QMouseEvent;
 // This hands each mouse event of one window to the control that should have it instead: while
 // the left button, pressed over a control, is held, that control has captured the pointer and
 // gets everything; otherwise the control under the pointer gets the event, and nothing does
-// when the pointer is outside the window. Every mouse event of the window goes out anew from
-// here, with the exact position Qt loses on the way.
+// when the pointer is outside the window. An event whose position Qt rounded or overwrote on the
+// way goes out anew from here, with the exact position.
 class PointerRouter : public QObject {
 public:
     explicit PointerRouter(QWidget* window);
