@@ -45,8 +45,8 @@ std::string describe(const Figure& f) {
 // Built by appending: GCC 12 warns falsely about a literal prefixed to a string temporary.
 std::string describe(const Box& b) {
     std::string text = "[";
-    text += std::to_string(b.left) + ", " + std::to_string(b.top) + ", " +
-            std::to_string(b.right) + ", " + std::to_string(b.bottom) + ")";
+    text += std::to_string(b.left) + ", " + std::to_string(b.top) + ", " + std::to_string(b.right) +
+            ", " + std::to_string(b.bottom) + ")";
     return text;
 }
 

@@ -147,7 +147,8 @@ TEST_F(Canvas, TextIsClippedAndTheEndOfTheTextStaysTheNextStart) {
 
     c.TextOut(-width - 5, 100, "Ahoj");
     EXPECT_EQ(c.PenPos.X, -5);
-    EXPECT_EQ(c.Pixels().at(0, 100), pixel_from_bgr(clWhite)) << "a text wholly left of the surface";
+    EXPECT_EQ(c.Pixels().at(0, 100), pixel_from_bgr(clWhite))
+        << "a text wholly left of the surface";
 
     c.TextOut(INT_MAX - 3, INT_MIN, "Ahoj");
     EXPECT_EQ(c.PenPos, (TPoint{INT_MAX, INT_MIN})) << "the end of the text saturates";

@@ -40,9 +40,17 @@ TEST(Raster, RectangleOutlineOnItsFirstAndLastColumnsAndRows) {
     Raster r(220, 220, paper);
     r.rectangle(20, 20, 180, 180, pen, brush);
     expect_pixels(r,
-                  {{20, 20, pen}, {179, 20, pen}, {20, 179, pen}, {179, 179, pen},
-                   {100, 20, pen}, {20, 100, pen}, {21, 21, brush}, {178, 178, brush},
-                   {180, 180, paper}, {19, 19, paper}, {180, 100, paper}},
+                  {{20, 20, pen},
+                   {179, 20, pen},
+                   {20, 179, pen},
+                   {179, 179, pen},
+                   {100, 20, pen},
+                   {20, 100, pen},
+                   {21, 21, brush},
+                   {178, 178, brush},
+                   {180, 180, paper},
+                   {19, 19, paper},
+                   {180, 100, paper}},
                   "Rectangle(20, 20, 180, 180)");
 }
 
@@ -69,14 +77,21 @@ TEST(Raster, EmptyAndOffSurfaceFiguresDrawNothing) {
         Box (*draw)(Raster&);
     };
     const Case cases[] = {
-        {"FillRect with swapped corners", [](Raster& r) { return r.fill_rect(40, 40, 20, 20, brush); }},
+        {"FillRect with swapped corners",
+         [](Raster& r) { return r.fill_rect(40, 40, 20, 20, brush); }},
         {"FillRect of width 0", [](Raster& r) { return r.fill_rect(20, 20, 20, 40, brush); }},
-        {"Rectangle of height 0", [](Raster& r) { return r.rectangle(20, 20, 40, 20, pen, brush); }},
+        {"Rectangle of height 0",
+         [](Raster& r) { return r.rectangle(20, 20, 40, 20, pen, brush); }},
         {"Ellipse of width 0", [](Raster& r) { return r.ellipse(30, 20, 30, 90, pen, brush); }},
         {"line to its start", [](Raster& r) { return r.line(50, 50, 50, 50, pen); }},
-        {"Rectangle left of the surface", [](Raster& r) { return r.rectangle(-50, 10, 0, 60, pen, brush); }},
-        {"Ellipse below the surface", [](Raster& r) { return r.ellipse(10, 220, 60, 400, pen, brush); }},
-        {"Ellipse at the far corner", [](Raster& r) { return r.ellipse(INT_MAX - 9, INT_MAX - 9, INT_MAX, INT_MAX, pen, brush); }},
+        {"Rectangle left of the surface",
+         [](Raster& r) { return r.rectangle(-50, 10, 0, 60, pen, brush); }},
+        {"Ellipse below the surface",
+         [](Raster& r) { return r.ellipse(10, 220, 60, 400, pen, brush); }},
+        {"Ellipse at the far corner",
+         [](Raster& r) {
+             return r.ellipse(INT_MAX - 9, INT_MAX - 9, INT_MAX, INT_MAX, pen, brush);
+         }},
         {"line beside the surface", [](Raster& r) { return r.line(-1, -500, -1, 500, pen); }},
         {"line across a corner's outside", [](Raster& r) { return r.line(-10, 5, 5, -10, pen); }},
     };

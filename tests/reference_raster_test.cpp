@@ -31,7 +31,9 @@ QImage to_image(const raster::Raster& r) {
         .convertToFormat(QImage::Format_RGB888);
 }
 
-QString hex(QRgb c) { return QString::asprintf("#%06x", c & 0xffffff); }
+QString hex(QRgb c) {
+    return QString::asprintf("#%06x", c & 0xffffff);
+}
 
 // The last operation whose changed box holds the pixel: the one that drew it.
 std::string drawn_by(const Script& script, int x, int y) {
@@ -97,6 +99,8 @@ TEST_P(ReferenceRaster, MatchesEveryPixel) {
 INSTANTIATE_TEST_SUITE_P(Corpus, ReferenceRaster, testing::ValuesIn(case_names()),
                          [](const testing::TestParamInfo<std::string>& p) { return p.param; });
 
-TEST(ReferenceCorpus, IsComplete) { EXPECT_EQ(case_names().size(), 79u); }
+TEST(ReferenceCorpus, IsComplete) {
+    EXPECT_EQ(case_names().size(), 79u);
+}
 
 }  // namespace

@@ -14,9 +14,12 @@ struct OpShape {
 };
 
 constexpr OpShape shapes[] = {
-    {"pen", ScriptOp::Pen, 1, true},           {"brush", ScriptOp::Brush, 1, true},
-    {"fillrect", ScriptOp::FillRect, 4, false}, {"rectangle", ScriptOp::Rectangle, 4, false},
-    {"ellipse", ScriptOp::Ellipse, 4, false},   {"moveto", ScriptOp::MoveTo, 2, false},
+    {"pen", ScriptOp::Pen, 1, true},
+    {"brush", ScriptOp::Brush, 1, true},
+    {"fillrect", ScriptOp::FillRect, 4, false},
+    {"rectangle", ScriptOp::Rectangle, 4, false},
+    {"ellipse", ScriptOp::Ellipse, 4, false},
+    {"moveto", ScriptOp::MoveTo, 2, false},
     {"lineto", ScriptOp::LineTo, 2, false},
 };
 
@@ -115,12 +118,26 @@ std::optional<Script> parse_script(std::istream& in, ScriptError& error) {
 void run_op(const ScriptOp& op, TCanvas& canvas) {
     auto a = [&](size_t i) { return int32_t(op.args[i]); };
     switch (op.kind) {
-        case ScriptOp::Pen: canvas.Pen.Color = TGraphicsColor(op.args[0]); break;
-        case ScriptOp::Brush: canvas.Brush.Color = TGraphicsColor(op.args[0]); break;
-        case ScriptOp::FillRect: canvas.FillRect(a(0), a(1), a(2), a(3)); break;
-        case ScriptOp::Rectangle: canvas.Rectangle(a(0), a(1), a(2), a(3)); break;
-        case ScriptOp::Ellipse: canvas.Ellipse(a(0), a(1), a(2), a(3)); break;
-        case ScriptOp::MoveTo: canvas.MoveTo(a(0), a(1)); break;
-        case ScriptOp::LineTo: canvas.LineTo(a(0), a(1)); break;
+        case ScriptOp::Pen:
+            canvas.Pen.Color = TGraphicsColor(op.args[0]);
+            break;
+        case ScriptOp::Brush:
+            canvas.Brush.Color = TGraphicsColor(op.args[0]);
+            break;
+        case ScriptOp::FillRect:
+            canvas.FillRect(a(0), a(1), a(2), a(3));
+            break;
+        case ScriptOp::Rectangle:
+            canvas.Rectangle(a(0), a(1), a(2), a(3));
+            break;
+        case ScriptOp::Ellipse:
+            canvas.Ellipse(a(0), a(1), a(2), a(3));
+            break;
+        case ScriptOp::MoveTo:
+            canvas.MoveTo(a(0), a(1));
+            break;
+        case ScriptOp::LineTo:
+            canvas.LineTo(a(0), a(1));
+            break;
     }
 }

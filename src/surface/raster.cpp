@@ -75,7 +75,9 @@ int64_t floor_div(Int128 a, Int128 b) {
 
 // The minor-axis offset of step i of a line with n steps and minor extent d is d * i / n rounded
 // to nearest, an exact half going to the smaller value: this numerator floored by 2n.
-Int128 offset_numerator(int64_t d, int64_t n, int64_t i) { return Int128(2) * d * i + n - 1; }
+Int128 offset_numerator(int64_t d, int64_t n, int64_t i) {
+    return Int128(2) * d * i + n - 1;
+}
 
 int64_t line_offset(int64_t d, int64_t n, int64_t i) {
     return floor_div(offset_numerator(d, n, i), Int128(2) * n);

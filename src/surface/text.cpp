@@ -35,7 +35,9 @@ QFont resolve(const TFont& f, double dpi) {
     return font;
 }
 
-QColor qcolor(TGraphicsColor c) { return QColor(int(c & 0xff), int(c >> 8 & 0xff), int(c >> 16 & 0xff)); }
+QColor qcolor(TGraphicsColor c) {
+    return QColor(int(c & 0xff), int(c >> 8 & 0xff), int(c >> 16 & 0xff));
+}
 
 }  // namespace
 

@@ -13,7 +13,7 @@
 struct TFont;
 
 struct TextCell {
-    int32_t pen_x = 0;      // where the next text would start
+    int32_t pen_x = 0;    // where the next text would start
     raster::Box changed;  // the pixels the text covered on the surface
 };
 
