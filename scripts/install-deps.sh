@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libbenchmark-dev                  # unit tests and benchmarks
     valgrind time                                  # bench/startup: instructions and peak memory
     clang libclang-rt-14-dev                       # the raster fuzzer (libFuzzer, sanitizers)
+    clang-format-14                                # the format check
     fonts-liberation fontconfig                    # the "Courier New" substitute
     xvfb xauth xdotool x11-utils imagemagick       # real-window tests and screenshots
     desktop-file-utils appstream librsvg2-bin      # menu entry and metadata checks, icon rendering
