@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the raster fuzzer with clang in build-fuzz/ and runs it for SECONDS (default 60),
 # seeded with the reference scripts; prints how many inputs and operations it ran.
+# KRESLENIE_WERROR=ON in the environment (CI sets it) makes every warning fail the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,7 @@ case "$seconds" in
 esac
 
 scripts/install-deps.sh
-CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja
+CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja -DKRESLENIE_WERROR="${KRESLENIE_WERROR:-OFF}"
 cmake --build build-fuzz -j 2
 
 # Seeds are rebuilt from the scripts every run; the corpus the fuzzer grows is kept.
