@@ -13,7 +13,7 @@
 #include <string>
 
 #include "application.h"
-#include "ops_script.h"
+#include "ops_canvas.h"
 #include "random.h"
 #include "unit1.h"
 

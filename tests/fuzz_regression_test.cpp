@@ -77,7 +77,7 @@ TEST(FuzzInputFormat, ScriptsDecodeToTheirOwnOperations) {
         "brush 0\n"
         "moveto -2147483648 2147483647\n"
         "lineto 0x10 -1\n"
-        "fillrect 1 2 3 4\n"
+        "fillrect 010 2 3 4\n"
         "rectangle -5 -6 -7 -8\n"
         "ellipse 2147483647 0 -2147483648 65536\n");
     std::string error;
@@ -96,7 +96,7 @@ TEST(FuzzInputFormat, ScriptsDecodeToTheirOwnOperations) {
         {Kind::Brush, {0}},
         {Kind::MoveTo, {INT32_MIN, INT32_MAX}},
         {Kind::LineTo, {16, -1}},
-        {Kind::FillRect, {1, 2, 3, 4}},
+        {Kind::FillRect, {10, 2, 3, 4}},  // decimal, as the replay tool reads it
         {Kind::Rectangle, {-5, -6, -7, -8}},
         {Kind::Ellipse, {INT32_MAX, 0, INT32_MIN, 65536}},
     };

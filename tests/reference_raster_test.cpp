@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ops_script.h"
+#include "ops_canvas.h"
 
 namespace {
 

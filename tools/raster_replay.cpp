@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "ops_script.h"
+#include "ops_canvas.h"
 
 namespace {
 
