@@ -9,14 +9,16 @@
 
 #include "input_format.h"
 #include "raster.h"
+#include "wide_int.h"
 
 namespace raster_fuzz {
 namespace {
 
 using raster::Box;
+using raster::floor_div;
+using raster::Int128;
 using raster::Pixel;
 using raster::Raster;
-__extension__ using Int128 = __int128;
 
 // Drawing colours always have an opaque alpha byte, so this marks a pixel nothing drew.
 constexpr Pixel untouched = 0;
@@ -86,11 +88,6 @@ std::optional<Figure> shifted(const Figure& f, int32_t dx, int32_t dy) {
     int64_t y1 = int64_t(f.y1) + dy, y2 = int64_t(f.y2) + dy;
     if (!fits(x1) || !fits(x2) || !fits(y1) || !fits(y2)) return std::nullopt;
     return Figure{f.kind, int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2), f.pen, f.brush};
-}
-
-// floor(a / b) for b > 0.
-Int128 floor_div(Int128 a, Int128 b) {
-    return a / b - (a % b != 0 && a < 0 ? 1 : 0);
 }
 
 // The part of the surface a figure may touch.

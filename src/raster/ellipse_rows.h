@@ -27,15 +27,15 @@ private:
 
     // The walk's doubled distance X from the centre when it lands on the n-th row out from the
     // middle; negative when the walk never lands there.
-    int64_t landingX(int64_t n) const;
-    int64_t searchX(int64_t n) const;
-    bool searchReaches(int64_t n, int64_t v) const;
+    int64_t landing_x(int64_t n) const;
+    int64_t search_x(int64_t n) const;
+    bool search_reaches(int64_t n, int64_t v) const;
 
     int64_t alpha(int64_t n) const;
     int64_t beta(int64_t n) const;
-    bool stepsDown(int64_t x, int64_t y) const;
-    bool stepsLeft(int64_t x, int64_t y) const;
-    int64_t rowY(int64_t n) const { return b1_ + 2 * n; }
+    bool steps_down(int64_t x, int64_t y) const;
+    bool steps_left(int64_t x, int64_t y) const;
+    int64_t row_y(int64_t n) const { return b1_ + 2 * n; }
     static uint64_t isqrt(uint64_t n);
 
     uint32_t width_;
@@ -53,9 +53,9 @@ private:
 class EllipseWalk {
 public:
     // Sides up to this keep every term of the walk far inside 64 bits.
-    static constexpr uint32_t kMaxSide = 1u << 16;
+    static constexpr uint32_t max_side = 1u << 16;
 
-    // Walks a box of 1 to kMaxSide on each side. Keeps its storage for the next box.
+    // Walks a box of 1 to max_side on each side. Keeps its storage for the next box.
     void walk(uint32_t width, uint32_t height);
 
     // The first covered column of rows -1 to height of the box last walked, in that order.

@@ -5,10 +5,10 @@
 #include <cwchar>
 #include <utility>
 
+#include "wide_int.h"
+
 namespace raster {
 namespace {
-
-__extension__ using Int128 = __int128;
 
 struct Range {
     int64_t first;
@@ -66,13 +66,6 @@ void fill_pixels(Pixel* first, int64_t count, Pixel colour) {
     wmemset(reinterpret_cast<wchar_t*>(first), static_cast<wchar_t>(colour), size_t(count));
 }
 
-// floor(a / b) for b > 0.
-int64_t floor_div(Int128 a, Int128 b) {
-    Int128 q = a / b;
-    if (a % b != 0 && a < 0) --q;
-    return int64_t(q);
-}
-
 // The minor-axis offset of step i of a line with n steps and minor extent d is d * i / n rounded
 // to nearest, an exact half going to the smaller value: this numerator floored by 2n.
 Int128 offset_numerator(int64_t d, int64_t n, int64_t i) {
@@ -80,7 +73,7 @@ Int128 offset_numerator(int64_t d, int64_t n, int64_t i) {
 }
 
 int64_t line_offset(int64_t d, int64_t n, int64_t i) {
-    return floor_div(offset_numerator(d, n, i), Int128(2) * n);
+    return int64_t(floor_div(offset_numerator(d, n, i), Int128(2) * n));
 }
 
 // The first i in [lo, hi] where a monotone predicate turns true, or hi + 1.
@@ -214,7 +207,7 @@ const int64_t* Raster::row_firsts(int64_t top, uint32_t width, uint32_t height, 
                                   int64_t last_row) {
     // The walk costs a few steps per row of the whole box, the per-row solution some fifty:
     // walk unless only a sliver of a large box is on the surface.
-    if (width <= EllipseWalk::kMaxSide && height <= EllipseWalk::kMaxSide &&
+    if (width <= EllipseWalk::max_side && height <= EllipseWalk::max_side &&
         (int64_t{width} + height) / 2 <= 16 * (last_row - first_row + 3)) {
         walk_.walk(width, height);
         return walk_.firsts() + (first_row - top);
@@ -272,7 +265,7 @@ Box Raster::line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel pen) {
     int64_t remainder = n - 1;
     if (lo > 0) {
         Int128 numerator = offset_numerator(d_minor, n, lo);
-        offset = floor_div(numerator, twice_n);
+        offset = int64_t(floor_div(numerator, twice_n));
         remainder = int64_t(numerator - Int128(offset) * twice_n);
     }
     int64_t major = major0 + step * lo;
