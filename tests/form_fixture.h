@@ -69,6 +69,11 @@ inline std::string reference_ops(const std::string& name) {
     return rest.str();
 }
 
+// What "pyramida" draws, as script lines: its reference script without the size line.
+inline std::string pyramid_ops() {
+    return reference_ops("fig_pyramid");
+}
+
 // "Ahoj" at y, then x, drawn from the tick's sequence, green on the canvas's brush.
 inline void draw_expected_text(TCanvas& canvas, uint32_t tick) {
     std::mt19937 generator(tick);
