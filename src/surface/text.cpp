@@ -9,8 +9,6 @@
 #include <cmath>
 #include <limits>
 
-#include "canvas.h"
-
 namespace {
 
 int32_t saturate(int64_t v) {
