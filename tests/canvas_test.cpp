@@ -109,9 +109,9 @@ TEST_F(Canvas, TextFillsItsCellWithTheBrushThenDrawsGlyphsInTheFontColour) {
 
     const int right = c.PenPos.X;
     EXPECT_EQ(c.PenPos.Y, 20);
-    if (QFontInfo(resolved).family() == "Liberation Mono") {
-        EXPECT_EQ(right, 10 + 4 * 24) << "four cells of 0.6 em at 40 pixels";
-    }
+    EXPECT_EQ(QFontInfo(resolved).family().toStdString(), "Liberation Mono")
+        << "\"Courier New\" resolves to its metric twin from fonts-liberation, a dependency";
+    EXPECT_EQ(right, 10 + 4 * 24) << "four cells of 0.6 em at 40 pixels";
     const raster::Pixel red = pixel_from_bgr(0x0000FF);
     const raster::Pixel green = pixel_from_bgr(clGreen);
     const raster::Pixel white = pixel_from_bgr(clWhite);
