@@ -1,6 +1,7 @@
 #include "raster.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <cwchar>
 #include <utility>
@@ -9,6 +10,10 @@
 
 namespace raster {
 namespace {
+
+// Working out one ellipse row on its own, a few square roots and a handful of 128-bit products,
+// costs about as much as this many steps of the walk, a few additions each.
+constexpr int64_t walk_steps_per_solved_row = 16;
 
 struct Range {
     int64_t first;
@@ -30,7 +35,7 @@ Range intersect(Range a, Range b) {
     return {std::max(a.first, b.first), std::min(a.last, b.last)};
 }
 
-// One row of an ellipse on the surface: outline, inside and outline columns, any of them empty.
+// One row of an ellipse: outline, inside and outline columns, the inside possibly empty.
 struct EllipseRow {
     Range pen_left;
     Range brush;
@@ -91,6 +96,100 @@ int64_t first_true(int64_t lo, int64_t hi, Pred pred) {
     return lo;
 }
 
+// A line as it is walked: n steps along its major axis from major0, one pixel each, the minor
+// coordinate of step i being minor0 + line_offset(d_minor, n, i).
+struct LineWalk {
+    bool x_major;  // (major, minor) are (x, y), or else (y, x)
+    int64_t major0;
+    int64_t minor0;
+    int64_t d_minor;
+    int64_t n;
+    int64_t step;         // along the major axis, 1 or -1
+    int64_t major_limit;  // the surface's size along each axis
+    int64_t minor_limit;
+};
+
+LineWalk line_walk(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int64_t width, int64_t height) {
+    const int64_t dx = int64_t(x2) - x1;
+    const int64_t dy = int64_t(y2) - y1;
+    const bool x_major = std::abs(dx) > std::abs(dy);
+    const int64_t d_major = x_major ? dx : dy;
+    return {.x_major = x_major,
+            .major0 = x_major ? x1 : y1,
+            .minor0 = x_major ? y1 : x1,
+            .d_minor = x_major ? dy : dx,
+            .n = std::abs(d_major),
+            .step = d_major > 0 ? 1 : -1,
+            .major_limit = x_major ? width : height,
+            .minor_limit = x_major ? height : width};
+}
+
+// The steps whose pixels are on the surface. Both coordinates move monotonically along the
+// line, so these form one range.
+Range visible_steps(const LineWalk& l) {
+    // Steps whose major coordinate is on the surface.
+    const Range steps = intersect({l.step > 0 ? -l.major0 : l.major0 - (l.major_limit - 1),
+                                   l.step > 0 ? l.major_limit - 1 - l.major0 : l.major0},
+                                  {0, l.n - 1});
+    auto on_surface = [&](int64_t minor) { return minor >= 0 && minor < l.minor_limit; };
+    // With both ends of the minor extent on the surface, every step's minor coordinate is.
+    if (steps.empty() || (on_surface(l.minor0) && on_surface(l.minor0 + l.d_minor))) return steps;
+    auto minor_at = [&](int64_t i) { return l.minor0 + line_offset(l.d_minor, l.n, i); };
+    int64_t lo = steps.first;
+    int64_t hi = steps.last;
+    if (l.d_minor >= 0) {
+        lo = first_true(lo, hi, [&](int64_t i) { return minor_at(i) >= 0; });
+        hi = first_true(lo, hi, [&](int64_t i) { return minor_at(i) >= l.minor_limit; }) - 1;
+    } else {
+        lo = first_true(lo, hi, [&](int64_t i) { return minor_at(i) < l.minor_limit; });
+        hi = first_true(lo, hi, [&](int64_t i) { return minor_at(i) < 0; }) - 1;
+    }
+    return {lo, hi};
+}
+
+// Sets the pixels of the given steps, all on the surface, and returns the box they cover.
+Box step_line(const LineWalk& l, Range steps, Pixel* pixels, Pixel pen) {
+    // Step the rounded minor coordinate with an exact remainder: no division per pixel, and
+    // none at all for a line that starts on the surface, where the offset is 0.
+    const int64_t twice_n = 2 * l.n;
+    int64_t offset = 0;
+    int64_t remainder = l.n - 1;
+    if (steps.first > 0) {
+        Int128 numerator = offset_numerator(l.d_minor, l.n, steps.first);
+        offset = int64_t(floor_div(numerator, twice_n));
+        remainder = int64_t(numerator - Int128(offset) * twice_n);
+    }
+    int64_t major = l.major0 + l.step * steps.first;
+    int64_t minor = l.minor0 + offset;
+    const int64_t width = l.x_major ? l.major_limit : l.minor_limit;
+    auto plot = [&] {
+        // A slip in the clipping could still land inside the buffer, on another row.
+        assert(major >= 0 && major < l.major_limit && minor >= 0 && minor < l.minor_limit);
+        const int64_t x = l.x_major ? major : minor;
+        const int64_t y = l.x_major ? minor : major;
+        pixels[y * width + x] = pen;
+    };
+    // The first and the last pixel are opposite corners of the changed box.
+    const int64_t first_major = major;
+    const int64_t first_minor = minor;
+    for (int64_t i = steps.first; i < steps.last; ++i) {
+        plot();
+        major += l.step;
+        remainder += 2 * l.d_minor;
+        if (remainder >= twice_n) {
+            remainder -= twice_n;
+            ++minor;
+        } else if (remainder < 0) {
+            remainder += twice_n;
+            --minor;
+        }
+    }
+    plot();
+    Range majors{std::min(first_major, major), std::max(first_major, major)};
+    Range minors{std::min(first_minor, minor), std::max(first_minor, minor)};
+    return l.x_major ? box_of(majors, minors) : box_of(minors, majors);
+}
+
 }  // namespace
 
 Raster::Raster(int32_t width, int32_t height, Pixel fill)
@@ -98,12 +197,15 @@ Raster::Raster(int32_t width, int32_t height, Pixel fill)
       height_(std::max(height, 0)),
       pixels_(size_t(width_) * size_t(height_), fill) {}
 
-void Raster::fill_columns(Pixel* row, int64_t first, int64_t last, Pixel colour) {
+// Inline: the figures call it for every run they set.
+inline void Raster::fill_columns(int64_t y, int64_t first, int64_t last, Pixel colour) {
     first = std::max<int64_t>(first, 0);
     last = std::min<int64_t>(last, width_ - 1);
     if (first > last) return;
+    // The callers clip the rows; a slip would still land inside the buffer, on another row.
+    assert(y >= 0 && y < height_);
     ++work_.spans;
-    fill_pixels(row + first, last - first + 1, colour);
+    fill_pixels(row_start(y) + first, last - first + 1, colour);
 }
 
 Box Raster::fill_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel brush) {
@@ -119,7 +221,7 @@ Box Raster::fill_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel brus
         return box_of(columns, rows);
     }
     for (int64_t y = rows.first; y <= rows.last; ++y) {
-        fill_columns(row_start(y), columns.first, columns.last, brush);
+        fill_columns(y, columns.first, columns.last, brush);
     }
     return box_of(columns, rows);
 }
@@ -131,14 +233,13 @@ Box Raster::rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel pen,
     if (columns.empty() || rows.empty()) return {};
     for (int64_t y = rows.first; y <= rows.last; ++y) {
         ++work_.rows;
-        Pixel* line = row_start(y);
         if (y == o.top || y == o.bottom - 1) {
-            fill_columns(line, o.left, o.right - 1, pen);
+            fill_columns(y, o.left, o.right - 1, pen);
             continue;
         }
-        fill_columns(line, o.left, o.left, pen);
-        fill_columns(line, o.left + 1, o.right - 2, brush);
-        fill_columns(line, o.right - 1, o.right - 1, pen);
+        fill_columns(y, o.left, o.left, pen);
+        fill_columns(y, o.left + 1, o.right - 2, brush);
+        fill_columns(y, o.right - 1, o.right - 1, pen);
     }
     return box_of(columns, rows);
 }
@@ -152,28 +253,19 @@ Box Raster::ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel pen, P
     // Runs are centred in the box, so a row is known by its first column alone.
     const int64_t* first = row_firsts(o.top, width, height, rows.first, rows.last) + 1;
     const int64_t a = int64_t{width} - 1;
-    const Range surface{0, width_ - 1};
     // A pixel is inside when its four neighbours are covered; the rest of the run is outline.
     auto spans_of = [&](int64_t k) {
         int64_t inner = std::max({first[k] + 1, first[k - 1], first[k + 1]});
-        int64_t left = o.left + first[k];
-        int64_t right = o.left + a - first[k];
-        if (2 * inner > a) return EllipseRow{intersect({left, right}, surface), {0, -1}, {0, -1}};
-        return EllipseRow{intersect({left, o.left + inner - 1}, surface),
-                          intersect({o.left + inner, o.left + a - inner}, surface),
-                          intersect({o.left + a - inner + 1, right}, surface)};
-    };
-    uint64_t spans = 0;
-    auto put = [&](Pixel* line, Range columns, Pixel colour) {
-        if (columns.empty()) return;
-        ++spans;
-        fill_pixels(line + columns.first, columns.last - columns.first + 1, colour);
+        Range run{o.left + first[k], o.left + a - first[k]};
+        if (2 * inner > a) return EllipseRow{run, {0, -1}, {0, -1}};
+        return EllipseRow{{run.first, o.left + inner - 1},
+                          {o.left + inner, o.left + a - inner},
+                          {o.left + a - inner + 1, run.last}};
     };
     auto fill = [&](int64_t y, const EllipseRow& row) {
-        Pixel* line = row_start(y);
-        put(line, row.pen_left, pen);
-        put(line, row.brush, brush);
-        put(line, row.pen_right, pen);
+        fill_columns(y, row.pen_left.first, row.pen_left.last, pen);
+        fill_columns(y, row.brush.first, row.brush.last, brush);
+        fill_columns(y, row.pen_right.first, row.pen_right.last, pen);
     };
 
     // A row and its mirror across the middle of the box have the same run: one works out both.
@@ -195,9 +287,8 @@ Box Raster::ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel pen, P
         fill(y, spans_of(k));
     }
     work_.rows += uint64_t(rows.last - rows.first + 1);
-    work_.spans += spans;
     // Every run lies within the widest, so that one, clipped, spans all changed columns.
-    Range changed = intersect({o.left + widest, o.left + a - widest}, surface);
+    Range changed = intersect({o.left + widest, o.left + a - widest}, {0, width_ - 1});
     return box_of(changed, rows);
 }
 
@@ -205,10 +296,13 @@ Box Raster::ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel pen, P
 // a row off the box counts as narrower than any run.
 const int64_t* Raster::row_firsts(int64_t top, uint32_t width, uint32_t height, int64_t first_row,
                                   int64_t last_row) {
-    // The walk costs a few steps per row of the whole box, the per-row solution some fifty:
-    // walk unless only a sliver of a large box is on the surface.
+    // The walk takes about (width + height) / 2 steps for the whole box, whatever part of it
+    // shows; the per-row rule works out only the rows needed. Walk unless that would take more
+    // steps than the rows' own solutions cost.
+    const int64_t rows_needed = last_row - first_row + 3;
+    const int64_t walk_steps = (int64_t{width} + height) / 2;
     if (width <= EllipseWalk::max_side && height <= EllipseWalk::max_side &&
-        (int64_t{width} + height) / 2 <= 16 * (last_row - first_row + 3)) {
+        walk_steps <= walk_steps_per_solved_row * rows_needed) {
         walk_.walk(width, height);
         return walk_.firsts() + (first_row - top);
     }
@@ -223,78 +317,12 @@ const int64_t* Raster::row_firsts(int64_t top, uint32_t width, uint32_t height, 
 }
 
 Box Raster::line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel pen) {
-    int64_t dx = int64_t(x2) - x1;
-    int64_t dy = int64_t(y2) - y1;
-    bool x_major = std::abs(dx) > std::abs(dy);
-    // Walk along the major axis; (major, minor) are (x, y) or (y, x).
-    int64_t major0 = x_major ? x1 : y1;
-    int64_t minor0 = x_major ? y1 : x1;
-    int64_t d_major = x_major ? dx : dy;
-    int64_t d_minor = x_major ? dy : dx;
-    int64_t major_limit = x_major ? width_ : height_;
-    int64_t minor_limit = x_major ? height_ : width_;
-    int64_t n = std::abs(d_major);
-    if (n == 0) return {};
-    int64_t step = d_major > 0 ? 1 : -1;
-
-    // Steps whose major coordinate is on the surface.
-    int64_t lo = step > 0 ? -major0 : major0 - (major_limit - 1);
-    int64_t hi = step > 0 ? major_limit - 1 - major0 : major0;
-    lo = std::max<int64_t>(lo, 0);
-    hi = std::min<int64_t>(hi, n - 1);
-    if (lo > hi) return {};
-    // The minor coordinate moves monotonically, so the steps on the surface form one range;
-    // when both ends of the minor extent are on the surface, that is every step.
-    auto minor_at = [&](int64_t i) { return minor0 + line_offset(d_minor, n, i); };
-    auto on_surface = [&](int64_t minor) { return minor >= 0 && minor < minor_limit; };
-    if (!on_surface(minor0) || !on_surface(minor0 + d_minor)) {
-        if (d_minor >= 0) {
-            lo = first_true(lo, hi, [&](int64_t i) { return minor_at(i) >= 0; });
-            hi = first_true(lo, hi, [&](int64_t i) { return minor_at(i) >= minor_limit; }) - 1;
-        } else {
-            lo = first_true(lo, hi, [&](int64_t i) { return minor_at(i) < minor_limit; });
-            hi = first_true(lo, hi, [&](int64_t i) { return minor_at(i) < 0; }) - 1;
-        }
-        if (lo > hi) return {};
-    }
-
-    // Step the rounded minor coordinate with an exact remainder: no division per pixel, and
-    // none at all for a line that starts on the surface, where the offset is 0.
-    int64_t twice_n = 2 * n;
-    int64_t offset = 0;
-    int64_t remainder = n - 1;
-    if (lo > 0) {
-        Int128 numerator = offset_numerator(d_minor, n, lo);
-        offset = int64_t(floor_div(numerator, twice_n));
-        remainder = int64_t(numerator - Int128(offset) * twice_n);
-    }
-    int64_t major = major0 + step * lo;
-    int64_t minor = minor0 + offset;
-    auto plot = [&] {
-        int64_t x = x_major ? major : minor;
-        int64_t y = x_major ? minor : major;
-        pixels_[index(int32_t(x), int32_t(y))] = pen;
-    };
-    // The first and the last pixel are opposite corners of the changed box.
-    int64_t first_major = major;
-    int64_t first_minor = minor;
-    for (int64_t i = lo; i < hi; ++i) {
-        plot();
-        major += step;
-        remainder += 2 * d_minor;
-        if (remainder >= twice_n) {
-            remainder -= twice_n;
-            ++minor;
-        } else if (remainder < 0) {
-            remainder += twice_n;
-            --minor;
-        }
-    }
-    plot();
-    Range majors{std::min(first_major, major), std::max(first_major, major)};
-    Range minors{std::min(first_minor, minor), std::max(first_minor, minor)};
-    work_.spans += uint64_t(hi - lo + 1);
-    return x_major ? box_of(majors, minors) : box_of(minors, majors);
+    const LineWalk walk = line_walk(x1, y1, x2, y2, width_, height_);
+    if (walk.n == 0) return {};
+    const Range steps = visible_steps(walk);
+    if (steps.empty()) return {};
+    work_.spans += uint64_t(steps.last - steps.first + 1);
+    return step_line(walk, steps, pixels_.data(), pen);
 }
 
 }  // namespace raster

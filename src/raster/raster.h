@@ -53,8 +53,8 @@ public:
 private:
     size_t index(int32_t x, int32_t y) const { return size_t(y) * size_t(width_) + size_t(x); }
     Pixel* row_start(int64_t y) { return pixels_.data() + size_t(y) * size_t(width_); }
-    // Columns first..last of a row on the surface, clipped to its width.
-    void fill_columns(Pixel* row, int64_t first, int64_t last, Pixel colour);
+    // Columns first..last of row y, which is on the surface, clipped to its width.
+    void fill_columns(int64_t y, int64_t first, int64_t last, Pixel colour);
     // The first columns of an ellipse box's rows first_row - 1 to last_row + 1.
     const int64_t* row_firsts(int64_t top, uint32_t width, uint32_t height, int64_t first_row,
                               int64_t last_row);
