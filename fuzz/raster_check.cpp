@@ -212,18 +212,28 @@ std::string Checker::draw_and_check(const Figure& f, int32_t shift_x, int32_t sh
 }
 
 // A figure visits each visible row once and draws at most three spans on it (outline, inside,
-// outline); a line sets one pixel per visible step along its longer axis.
+// outline); a line sets one pixel per visible step along its longer axis. An ellipse works out
+// its runs, by walking its quadrant or row by row, with a few walk steps or square roots for
+// each row its box crosses on the surface and the one above and below, however large the box.
 std::string Checker::check_work(const Figure& f, const raster::WorkCount& start) const {
-    uint64_t rows = main_.work().rows - start.rows;
-    uint64_t spans = main_.work().spans - start.spans;
+    const raster::WorkCount& now = main_.work();
+    uint64_t rows = now.rows - start.rows;
+    uint64_t spans = now.spans - start.spans;
+    uint64_t solving = now.walk_steps - start.walk_steps + now.square_roots - start.square_roots;
     uint64_t h = uint64_t(h_);
     uint64_t span_limit = f.kind == Kind::FillRect ? h
                           : f.kind == Kind::LineTo ? uint64_t(std::max(w_, h_))
                                                    : 3 * h;
-    if (rows <= h && spans <= span_limit) return {};
-    return "counted " + std::to_string(rows) + " rows and " + std::to_string(spans) +
-           " spans, more than " + std::to_string(h) + " rows and " + std::to_string(span_limit) +
-           " spans";
+    // The rows the box crosses, whether or not its columns reach the surface.
+    Bounds b = figure_bounds(f);
+    auto crossed =
+        uint64_t(std::clamp<int64_t>(b.bottom, 0, h_) - std::clamp<int64_t>(b.top, 0, h_));
+    uint64_t solving_limit = f.kind == Kind::Ellipse ? 32 * (crossed + 2) : 0;
+    if (rows <= h && spans <= span_limit && solving <= solving_limit) return {};
+    return "counted " + std::to_string(rows) + " rows, " + std::to_string(spans) + " spans and " +
+           std::to_string(solving) + " walk steps and square roots, more than " +
+           std::to_string(h) + ", " + std::to_string(span_limit) + " and " +
+           std::to_string(solving_limit);
 }
 
 std::string Checker::check_box(const Figure& f, const Box& box) const {

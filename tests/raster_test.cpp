@@ -140,6 +140,28 @@ TEST(Raster, FiguresSpanningTheWholeIntegerRangeAreClipped) {
     EXPECT_LE(l.work().spans, 220u) << "only visible pixels are visited";
 }
 
+// Working out an ellipse's runs, by walking its quadrant or row by row, costs a few walk steps or
+// square roots for each row that shows, however large the box.
+TEST(Raster, EllipseWorkFollowsTheVisibleRowsNotTheBox) {
+    struct Case {
+        int32_t x1, y1, x2, y2;
+        const char* what;
+    };
+    const Case cases[] = {
+        {10, 10, 210, 210, "the whole box on the surface"},
+        {-30000, 100, 30000, 60000, "the top of a box the walk could take"},
+        {-50000, -50000, 50000, 50000, "the middle of a box too large to walk"},
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX, "the middle of the whole integer plane"},
+    };
+    for (const Case& c : cases) {
+        Raster r(220, 220, paper);
+        r.ellipse(c.x1, c.y1, c.x2, c.y2, pen, brush);
+        const uint64_t work = r.work().walk_steps + r.work().square_roots;
+        EXPECT_GT(work, 0u) << c.what;
+        EXPECT_LE(work, 32 * (r.work().rows + 2)) << c.what << ": " << r.work().rows << " rows";
+    }
+}
+
 // Moving a figure and the view together must not change a pixel: clipping never alters a figure.
 TEST(Raster, ClippingDoesNotChangeWhichPixelsAFigureCovers) {
     std::mt19937 random(7);

@@ -90,8 +90,8 @@ int64_t EllipseRows::alpha(int64_t n) const {
     const Int128 k = static_cast<Int128>(bb_) - static_cast<Int128>(y + 1) * (y + 1) - 1;
     if (k < 0) return p_ - 4;
     // Stepping down is |X - 2| <= s; k < b² keeps the quotient below a².
-    const auto s = static_cast<int64_t>(
-        isqrt(static_cast<uint64_t>(static_cast<UInt128>(aa_) * static_cast<UInt128>(k) / bb_)));
+    const auto s = static_cast<int64_t>(counted_isqrt(
+        static_cast<uint64_t>(static_cast<UInt128>(aa_) * static_cast<UInt128>(k) / bb_)));
     const int64_t largest = s + 2 - ((s + 2 - p_) & 1);
     return largest < 2 - s ? p_ - 4 : largest;
 }
@@ -105,7 +105,7 @@ int64_t EllipseRows::beta(int64_t n) const {
         // Not stepping left is (X - 1)² + 1 <= q, that is |X - 1| <= isqrt(q - 1).
         const UInt128 q = (static_cast<UInt128>(aa_) * static_cast<UInt128>(k) - 1) / bb_;
         if (q >= 1) {
-            const auto u = static_cast<int64_t>(isqrt(static_cast<uint64_t>(q - 1)));
+            const auto u = static_cast<int64_t>(counted_isqrt(static_cast<uint64_t>(q - 1)));
             smallest = (p_ == 0 && u == 0) ? 0 : u + 2 + ((u + 2 - p_) & 1);
         }
     }
@@ -193,6 +193,7 @@ void EllipseWalk::walk(uint32_t width, uint32_t height) {
     const bool thin = width <= 2 || height <= 2;
     first_.assign(size_t(height) + 2, thin ? 0 : (a_ - (a_ & 1)) / 2);
     first_.front() = first_.back() = int64_t{width};
+    steps_ = 0;
     if (thin) return;
     int64_t* row = first_.data() + 1;
     const int64_t aa = a_ * a_;
@@ -207,7 +208,9 @@ void EllipseWalk::walk(uint32_t width, uint32_t height) {
     // Each row the walk lands on takes the column it lands at: the run is widest there, the
     // walk only moving inwards after.
     row[yd] = row[yu] = 0;
+    uint64_t steps = 0;
     while (true) {
+        ++steps;
         const int64_t e2 = 2 * err;
         const bool down = e2 <= dy;
         if (down) {
@@ -225,6 +228,7 @@ void EllipseWalk::walk(uint32_t width, uint32_t height) {
         if (xl > xr || yd > b) break;
         if (down) row[yd] = row[yu] = xl;
     }
+    steps_ = steps;
 }
 
 }  // namespace raster

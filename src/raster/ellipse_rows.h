@@ -21,6 +21,9 @@ public:
     // The covered columns of row y, 0 <= y < height; empty when the box is.
     RowRun row(uint32_t y) const;
 
+    // Square roots taken so far by row(), a few per row: the measure of its work.
+    uint64_t square_roots() const { return square_roots_; }
+
 private:
     // Lets the tests reach the landing column, the exact search and the square root on their own.
     friend class EllipseRowsProbe;
@@ -37,6 +40,11 @@ private:
     bool steps_left(int64_t x, int64_t y) const;
     int64_t row_y(int64_t n) const { return b1_ + 2 * n; }
     static uint64_t isqrt(uint64_t n);
+    // isqrt, counted.
+    uint64_t counted_isqrt(uint64_t n) const {
+        ++square_roots_;
+        return isqrt(n);
+    }
 
     uint32_t width_;
     uint32_t height_;
@@ -46,6 +54,7 @@ private:
     int64_t b1_ = 0;
     uint64_t aa_ = 0;
     uint64_t bb_ = 0;
+    mutable uint64_t square_roots_ = 0;
 };
 
 // The same runs as EllipseRows, all rows at once by walking the quadrant: a few additions per
@@ -64,9 +73,12 @@ public:
     const int64_t* firsts() const { return first_.data(); }
     // The covered columns of row y, 0 <= y < height.
     RowRun row(uint32_t y) const { return {first_[y + 1], a_ - first_[y + 1]}; }
+    // The steps the last walk took: at most (width + height) / 2 + 1.
+    uint64_t steps() const { return steps_; }
 
 private:
     int64_t a_ = 0;
+    uint64_t steps_ = 0;
     std::vector<int64_t> first_;
 };
 

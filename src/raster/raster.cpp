@@ -304,6 +304,7 @@ const int64_t* Raster::row_firsts(int64_t top, uint32_t width, uint32_t height, 
     if (width <= EllipseWalk::max_side && height <= EllipseWalk::max_side &&
         walk_steps <= walk_steps_per_solved_row * rows_needed) {
         walk_.walk(width, height);
+        work_.walk_steps += walk_.steps();
         return walk_.firsts() + (first_row - top);
     }
     EllipseRows shape(width, height);
@@ -313,6 +314,7 @@ const int64_t* Raster::row_firsts(int64_t top, uint32_t width, uint32_t height, 
         bool in_box = y >= top && y < bottom;
         firsts_[size_t(k)] = in_box ? shape.row(uint32_t(y - top)).first : int64_t{width};
     }
+    work_.square_roots += shape.square_roots();
     return firsts_.data();
 }
 

@@ -27,7 +27,9 @@ struct Box {
 // What the operations have visited: the measure of their work, independent of any clock.
 struct WorkCount {
     uint64_t rows = 0;
-    uint64_t spans = 0;
+    uint64_t spans = 0;         // runs of pixels set, a line's pixels one each
+    uint64_t walk_steps = 0;    // steps of the ellipse walk, which covers the whole box
+    uint64_t square_roots = 0;  // taken by the per-row ellipse rule
 };
 
 // A fixed-size pixel buffer and the drawing operations on it. Coordinates are any signed 32-bit
