@@ -11,8 +11,8 @@
 namespace raster {
 namespace {
 
-// Working out one ellipse row on its own, a few square roots and a handful of 128-bit products,
-// costs about as much as this many steps of the walk, a few additions each.
+// Working out one ellipse row on its own (a few square roots of 128-bit quotients, some 380
+// instructions) costs about as much as this many steps of the walk (some 20 each).
 constexpr int64_t walk_steps_per_solved_row = 16;
 
 struct Range {
