@@ -1,5 +1,6 @@
-// The raster fuzzer's checks, run on the reference scripts and on every input the fuzzer once
-// failed, and the input format that turns the scripts into its seeds.
+// The raster fuzzer's checks, run on the reference scripts and on the inputs kept in
+// tests/data/fuzz-regressions/ (see its README), and the input format that turns the scripts
+// into the fuzzer's seeds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,12 +58,19 @@ std::string case_name(const testing::TestParamInfo<fs::path>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Reference, FuzzInput,
-                         testing::ValuesIn(files(data_dir / "reference", ".ops")), case_name);
-INSTANTIATE_TEST_SUITE_P(Regression, FuzzInput,
-                         testing::ValuesIn(files(data_dir / "fuzz-regressions", ".bin")),
+const fs::path reference_dir = data_dir / "reference";
+const fs::path regression_dir = data_dir / "fuzz-regressions";
+
+INSTANTIATE_TEST_SUITE_P(Reference, FuzzInput, testing::ValuesIn(files(reference_dir, ".ops")),
                          case_name);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FuzzInput);
+INSTANTIATE_TEST_SUITE_P(Regression, FuzzInput, testing::ValuesIn(files(regression_dir, ".bin")),
+                         case_name);
+
+// A missing or emptied folder would leave its suite with no case, which passes.
+TEST(FuzzInputFolders, HoldInputs) {
+    EXPECT_FALSE(files(reference_dir, ".ops").empty()) << "no scripts in " << reference_dir;
+    EXPECT_FALSE(files(regression_dir, ".bin").empty()) << "no inputs in " << regression_dir;
+}
 
 std::vector<raster_fuzz::Op> decoded(const std::vector<uint8_t>& bytes) {
     auto input = raster_fuzz::decode(bytes.data(), bytes.size());
