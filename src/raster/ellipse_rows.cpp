@@ -12,7 +12,8 @@
 // (its own two tests on e2, with err = b²(X-2)² + a²(Y+2)² - a²b²). On row n it therefore moves
 // left down to the largest X it steps down from (alpha), and lands on row n+1 at
 //     X' = max(beta, min(X, alpha) - 2),   beta = (smallest X it steps left from) - 2.
-// A row is reached when its X is not negative; X never exceeds a.
+// A row is reached when its X is not negative; X never exceeds a. docs/ellipse-rows.md derives
+// this and the rest of the per-row rule step by step and lists the tests that check it.
 
 namespace raster {
 namespace {

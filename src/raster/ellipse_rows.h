@@ -13,7 +13,8 @@ struct RowRun {
 };
 
 // The ellipse inscribed in a width x height pixel box, answered row by row at a cost that
-// does not depend on the box's size. Sides may be anything from 0 to 2^32 - 1.
+// does not depend on the box's size. Sides may be anything from 0 to 2^32 - 1. How the rule
+// follows from the quadrant walk: docs/ellipse-rows.md.
 class EllipseRows {
 public:
     EllipseRows(uint32_t width, uint32_t height);
