@@ -204,48 +204,49 @@ TEST(EllipseRows, SquareRootIsExactAroundSquares) {
     EXPECT_EQ(EllipseRowsProbe::isqrt(std::numeric_limits<uint64_t>::max()), (1ull << 32) - 1);
 }
 
-// Every row of every box from 3 x 3 up to 300 x 300.
-TEST(EllipseRows, EveryRowOfSmallBoxesFollowsTheWalk) {
-    constexpr uint32_t last_side = 300;
+// Gives check(w, h, rows the walk leaves, the per-row rule) every box from 3 x 3 up to
+// last_side x last_side, until ten boxes have failed; check says whether its box passed.
+template <class Check>
+void for_every_small_box(uint32_t last_side, Check check) {
     int failed_boxes = 0;
     for (uint32_t w = 3; w <= last_side && failed_boxes < 10; ++w) {
         for (uint32_t h = 3; h <= last_side && failed_boxes < 10; ++h) {
-            const std::vector<RowRun> rows = walked_rows(w, h);
-            const EllipseRows e(w, h);
-            for (uint32_t y = 0; y < h; ++y) {
-                const testing::AssertionResult same = row_is(e, w, h, y, or_centre(rows[y], w));
-                if (!same) {
-                    ADD_FAILURE() << same.message();
-                    ++failed_boxes;
-                    break;
-                }
-            }
+            if (!check(w, h, walked_rows(w, h), EllipseRows(w, h))) ++failed_boxes;
         }
     }
 }
 
+TEST(EllipseRows, EveryRowOfSmallBoxesFollowsTheWalk) {
+    for_every_small_box(
+        300, [](uint32_t w, uint32_t h, const std::vector<RowRun>& rows, const EllipseRows& e) {
+            for (uint32_t y = 0; y < h; ++y) {
+                const testing::AssertionResult same = row_is(e, w, h, y, or_centre(rows[y], w));
+                if (!same) {
+                    ADD_FAILURE() << same.message();
+                    return false;
+                }
+            }
+            return true;
+        });
+}
+
 // The search is the fallback of the per-row rule; check it alone on every row, reached or not.
 TEST(EllipseRows, SearchAloneFollowsTheWalk) {
-    constexpr uint32_t last_side = 150;
-    int failures = 0;
-    for (uint32_t w = 3; w <= last_side && failures < 10; ++w) {
-        for (uint32_t h = 3; h <= last_side && failures < 10; ++h) {
-            const std::vector<RowRun> rows = walked_rows(w, h);
-            const EllipseRows e(w, h);
+    for_every_small_box(
+        150, [](uint32_t w, uint32_t h, const std::vector<RowRun>& rows, const EllipseRows& e) {
+            bool passed = true;
             for (uint32_t y = 0; y <= (h - 1) / 2; ++y) {
                 const int64_t n = distance_of_row(h, y);
                 const int64_t walked = rows[y].empty() ? -1 : rows[y].last - rows[y].first;
                 const int64_t searched = EllipseRowsProbe::search_x(e, n);
                 // Any negative X means the row is never reached.
-                const bool same = walked < 0 ? searched < 0 : searched == walked;
-                if (!same) {
-                    ADD_FAILURE() << "box " << w << "x" << h << " row " << y << ": search gives X "
-                                  << searched << ", the walk " << walked;
-                    ++failures;
-                }
+                if (walked < 0 ? searched < 0 : searched == walked) continue;
+                ADD_FAILURE() << "box " << w << "x" << h << " row " << y << ": search gives X "
+                              << searched << ", the walk " << walked;
+                passed = false;
             }
-        }
-    }
+            return passed;
+        });
 }
 
 TEST(EllipseRows, MatchesReferenceSpans) {
