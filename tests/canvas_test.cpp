@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "gui_application.h"
 #include "text.h"
 
 namespace {
@@ -20,12 +21,7 @@ using raster::pixel_from_bgr;
 
 class Canvas : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "canvas_test";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
-    }
+    static void SetUpTestSuite() { ensure_gui_application(); }
 
     // Counts pixels of one colour inside [left, right) x [top, bottom).
     static int count(const TCanvas& c, raster::Pixel colour, int left, int top, int right,
