@@ -15,9 +15,9 @@
 #include <random>
 #include <vector>
 
-#include "application.h"
-#include "text.h"
+#include "surface/text.h"
 #include "unit1.h"
+#include "widgets/application.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "input_format.h"
-#include "raster.h"
-#include "wide_int.h"
+#include "raster/raster.h"
+#include "raster/wide_int.h"
 
 namespace raster_fuzz {
 namespace {

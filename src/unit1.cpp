@@ -1,6 +1,6 @@
 #include "unit1.h"
 
-#include "random.h"
+#include "surface/random.h"
 
 TForm1* Form1 = nullptr;
 bool kreslim = false;

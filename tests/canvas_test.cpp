@@ -1,5 +1,5 @@
 // The drawing state and the operations on it, text through the font engine included.
-#include "canvas.h"
+#include "surface/canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <climits>
 
 #include "gui_application.h"
-#include "text.h"
+#include "surface/text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ellipse_rows.h"
+#include "raster/ellipse_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "wide_int.h"
+#include "raster/wide_int.h"
 
 #ifndef KRESLENIE_TEST_DATA_DIR
 #define KRESLENIE_TEST_DATA_DIR "tests/data"

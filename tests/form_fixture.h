@@ -12,10 +12,10 @@
 #include <sstream>
 #include <string>
 
-#include "application.h"
 #include "ops_canvas.h"
-#include "random.h"
+#include "surface/random.h"
 #include "unit1.h"
+#include "widgets/application.h"
 
 namespace form_test {
 

@@ -5,8 +5,8 @@
 
 #include <QFontInfo>
 
-#include "canvas.h"
 #include "gui_application.h"
+#include "surface/canvas.h"
 
 namespace {
 

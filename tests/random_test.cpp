@@ -1,5 +1,5 @@
 // The random source: seeding from the tick, the complement rule, and scaling to a range.
-#include "random.h"
+#include "surface/random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The pixel rules of the raster core: edges, clipping, degenerate and far-away figures.
-#include "raster.h"
+#include "raster/raster.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "ellipse_rows.h"
+#include "raster/ellipse_rows.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "wide_int.h"
+#include "raster/wide_int.h"
 
 // The walk is tracked by its doubled distance X = xr - xl from the centre column and by
 // Y = |2y - b|. On the n-th row out from the middle, Y = b1 + 2n. The walk steps down at

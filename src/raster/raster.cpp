@@ -1,4 +1,4 @@
-#include "raster.h"
+#include "raster/raster.h"
 
 #include <algorithm>
 #include <cassert>
@@ -6,7 +6,7 @@
 #include <cwchar>
 #include <utility>
 
-#include "wide_int.h"
+#include "raster/wide_int.h"
 
 namespace raster {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ellipse_rows.h"
+#include "raster/ellipse_rows.h"
 
 namespace raster {
 

@@ -1,6 +1,6 @@
-#include "canvas.h"
+#include "surface/canvas.h"
 
-#include "text.h"
+#include "surface/text.h"
 
 using raster::pixel_from_bgr;
 

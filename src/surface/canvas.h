@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "color.h"
-#include "graphics_types.h"
-#include "raster.h"
+#include "raster/raster.h"
+#include "surface/color.h"
+#include "surface/graphics_types.h"
 
 class TextPainter;
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "color.h"
+#include "surface/color.h"
 
 // The plain values the canvas and the text drawing both speak: points, rectangles and fonts.
 

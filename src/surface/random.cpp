@@ -1,4 +1,4 @@
-#include "random.h"
+#include "surface/random.h"
 
 #include <algorithm>
 #include <chrono>

@@ -8,8 +8,8 @@
 #include <QString>
 #include <cstdint>
 
-#include "graphics_types.h"
-#include "raster.h"
+#include "raster/raster.h"
+#include "surface/graphics_types.h"
 
 struct TextCell {
     int32_t pen_x = 0;    // where the next text would start

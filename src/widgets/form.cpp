@@ -1,9 +1,9 @@
-#include "form.h"
+#include "widgets/form.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "pointer_router.h"
+#include "widgets/pointer_router.h"
 
 TForm::TForm(const QString& caption, int left, int top, int client_width, int client_height) {
     new PointerRouter(this);

@@ -1,4 +1,4 @@
-#include "image.h"
+#include "widgets/image.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -6,7 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "pixel.h"
+#include "widgets/pixel.h"
 
 namespace {
 

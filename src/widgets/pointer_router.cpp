@@ -1,9 +1,9 @@
-#include "pointer_router.h"
+#include "widgets/pointer_router.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "pixel.h"
+#include "widgets/pixel.h"
 
 namespace {
 
