@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "application.h"
 #include "unit1.h"
+#include "widgets/application.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <random>
 #include <vector>
 
-#include "application.h"
-#include "qt_view.h"
-#include "text.h"
+#include "surface/qt_view.h"
+#include "surface/text.h"
 #include "unit1.h"
+#include "widgets/application.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The program as its entry point starts it, quitting once the drawing area's first frame is on
 // the screen.
-#include "application.h"
 #include "first_frame.h"
 #include "unit1.h"
+#include "widgets/application.h"
 
 int main() {
     Application->Initialize();

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <limits>
-#include <sstream>
+
+#include "ops_script.h"
 
 namespace raster_fuzz {
 namespace {
@@ -101,25 +102,26 @@ void put_le(std::vector<uint8_t>& out, int count, uint32_t value) {
     for (int i = 0; i < count; ++i) out.push_back(uint8_t(value >> (8 * i)));
 }
 
-std::optional<int64_t> parse_number(const std::string& token) {
-    try {
-        size_t used = 0;
-        int64_t value = std::stoll(token, &used, 0);
-        if (used != token.size()) return std::nullopt;
-        return value;
-    } catch (const std::exception&) {
-        return std::nullopt;
+// The fuzzer's kind of each script operation.
+Kind kind_of(ScriptOp::Kind kind) {
+    switch (kind) {
+        case ScriptOp::Pen:
+            return Kind::Pen;
+        case ScriptOp::Brush:
+            return Kind::Brush;
+        case ScriptOp::FillRect:
+            return Kind::FillRect;
+        case ScriptOp::Rectangle:
+            return Kind::Rectangle;
+        case ScriptOp::Ellipse:
+            return Kind::Ellipse;
+        case ScriptOp::MoveTo:
+            return Kind::MoveTo;
+        case ScriptOp::LineTo:
+            return Kind::LineTo;
     }
+    return Kind::MoveTo;
 }
-
-struct Name {
-    const char* text;
-    Kind kind;
-};
-constexpr Name names[] = {{"pen", Kind::Pen},           {"brush", Kind::Brush},
-                          {"moveto", Kind::MoveTo},     {"lineto", Kind::LineTo},
-                          {"fillrect", Kind::FillRect}, {"rectangle", Kind::Rectangle},
-                          {"ellipse", Kind::Ellipse}};
 
 // Seeds move every figure by (1, 1) for the translation check.
 constexpr uint8_t seed_shift = (1 + 1) << 3 | (1 + 3) << 5;
@@ -139,55 +141,30 @@ std::optional<Input> decode(const uint8_t* data, size_t size) {
 }
 
 std::optional<std::vector<uint8_t>> encode_script(std::istream& in, std::string& error) {
-    std::vector<uint8_t> out;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        std::istringstream words(line);
-        std::vector<std::string> tokens;
-        for (std::string token; words >> token;) tokens.push_back(token);
-        if (tokens.empty() || tokens[0][0] == '#') continue;
-        std::vector<int64_t> values;
-        for (size_t i = 1; i < tokens.size(); ++i) {
-            auto value = parse_number(tokens[i]);
-            if (!value || *value < int_min || *value > int_max) {
-                error = "line " + std::to_string(number) + ": bad number '" + tokens[i] + "'";
-                return std::nullopt;
-            }
-            values.push_back(*value);
-        }
-        auto fail = [&](const std::string& why) {
-            error = "line " + std::to_string(number) + ": " + why;
-            return std::nullopt;
-        };
-        if (tokens[0] == "size") {
-            if (!out.empty()) return fail("'size' is not the first operation");
-            if (values.size() != 2) return fail("'size' takes 2 numbers");
-            if (values[0] < 1 || values[0] > max_side || values[1] < 1 || values[1] > max_side) {
-                return fail("the surface must be 1.." + std::to_string(max_side) + " per side");
-            }
-            put_le(out, 2, uint32_t(values[0] - 1));
-            put_le(out, 2, uint32_t(values[1] - 1));
-            continue;
-        }
-        const Name* name = std::find_if(std::begin(names), std::end(names),
-                                        [&](const Name& n) { return tokens[0] == n.text; });
-        if (name == std::end(names)) return fail("unknown operation '" + tokens[0] + "'");
-        if (out.empty()) return fail("the first operation must be 'size'");
-        if (int(values.size()) != arity(name->kind)) return fail("wrong number of arguments");
-        out.push_back(uint8_t(uint8_t(name->kind) | seed_shift));
-        if (name->kind == Kind::Pen || name->kind == Kind::Brush) {
-            if (values[0] < 0 || values[0] > 0xFFFFFF) return fail("a colour is 0x00BBGGRR");
-            put_le(out, 3, uint32_t(values[0]));
-            continue;
-        }
-        for (int64_t v : values) {
-            out.push_back(0x80);
-            put_le(out, 4, uint32_t(int32_t(v)));
-        }
-    }
-    if (out.empty()) {
-        error = "no 'size' line";
+    ScriptError script_error;
+    std::optional<Script> script = parse_script(in, script_error);
+    if (!script) {
+        error = "line " + std::to_string(script_error.line) + ": " + script_error.message;
         return std::nullopt;
+    }
+    if (script->width > max_side || script->height > max_side) {
+        error = "the fuzzed surface is 1.." + std::to_string(max_side) + " per side";
+        return std::nullopt;
+    }
+    std::vector<uint8_t> out;
+    put_le(out, 2, uint32_t(script->width - 1));
+    put_le(out, 2, uint32_t(script->height - 1));
+    for (const ScriptOp& op : script->ops) {
+        Kind kind = kind_of(op.kind);
+        out.push_back(uint8_t(uint8_t(kind) | seed_shift));
+        if (kind == Kind::Pen || kind == Kind::Brush) {
+            put_le(out, 3, uint32_t(op.args[0]));
+            continue;
+        }
+        for (int i = 0; i < arity(kind); ++i) {
+            out.push_back(0x80);
+            put_le(out, 4, uint32_t(op.args[size_t(i)]));
+        }
     }
     return out;
 }

@@ -45,8 +45,8 @@ struct Input {
 // Nothing when the input is too short to hold a size.
 std::optional<Input> decode(const uint8_t* data, size_t size);
 
-// Encodes a drawing script (`size W H`, then pen, brush, fillrect, rectangle, ellipse, moveto,
-// lineto; `#` comments) so that it decodes to the same operations. On failure says why.
+// Encodes a drawing script (see ops_script.h) of at most max_side a side so that it decodes to
+// the same operations. On failure says why.
 std::optional<std::vector<uint8_t>> encode_script(std::istream& in, std::string& error);
 
 }  // namespace raster_fuzz

@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "input_format.h"
-#include "raster.h"
+#include "raster/raster.h"
+#include "raster/wide_int.h"
 
 namespace raster_fuzz {
 namespace {
 
 using raster::Box;
+using raster::floor_div;
+using raster::Int128;
 using raster::Pixel;
 using raster::Raster;
-__extension__ using Int128 = __int128;
 
 // Drawing colours always have an opaque alpha byte, so this marks a pixel nothing drew.
 constexpr Pixel untouched = 0;
@@ -45,8 +47,8 @@ std::string describe(const Figure& f) {
 // Built by appending: GCC 12 warns falsely about a literal prefixed to a string temporary.
 std::string describe(const Box& b) {
     std::string text = "[";
-    text += std::to_string(b.left) + ", " + std::to_string(b.top) + ", " +
-            std::to_string(b.right) + ", " + std::to_string(b.bottom) + ")";
+    text += std::to_string(b.left) + ", " + std::to_string(b.top) + ", " + std::to_string(b.right) +
+            ", " + std::to_string(b.bottom) + ")";
     return text;
 }
 
@@ -86,11 +88,6 @@ std::optional<Figure> shifted(const Figure& f, int32_t dx, int32_t dy) {
     int64_t y1 = int64_t(f.y1) + dy, y2 = int64_t(f.y2) + dy;
     if (!fits(x1) || !fits(x2) || !fits(y1) || !fits(y2)) return std::nullopt;
     return Figure{f.kind, int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2), f.pen, f.brush};
-}
-
-// floor(a / b) for b > 0.
-Int128 floor_div(Int128 a, Int128 b) {
-    return a / b - (a % b != 0 && a < 0 ? 1 : 0);
 }
 
 // The part of the surface a figure may touch.
@@ -215,18 +212,28 @@ std::string Checker::draw_and_check(const Figure& f, int32_t shift_x, int32_t sh
 }
 
 // A figure visits each visible row once and draws at most three spans on it (outline, inside,
-// outline); a line sets one pixel per visible step along its longer axis.
+// outline); a line sets one pixel per visible step along its longer axis. An ellipse works out
+// its runs, by walking its quadrant or row by row, with a few walk steps or square roots for
+// each row its box crosses on the surface and the one above and below, however large the box.
 std::string Checker::check_work(const Figure& f, const raster::WorkCount& start) const {
-    uint64_t rows = main_.work().rows - start.rows;
-    uint64_t spans = main_.work().spans - start.spans;
+    const raster::WorkCount& now = main_.work();
+    uint64_t rows = now.rows - start.rows;
+    uint64_t spans = now.spans - start.spans;
+    uint64_t solving = now.walk_steps - start.walk_steps + now.square_roots - start.square_roots;
     uint64_t h = uint64_t(h_);
     uint64_t span_limit = f.kind == Kind::FillRect ? h
                           : f.kind == Kind::LineTo ? uint64_t(std::max(w_, h_))
                                                    : 3 * h;
-    if (rows <= h && spans <= span_limit) return {};
-    return "counted " + std::to_string(rows) + " rows and " + std::to_string(spans) +
-           " spans, more than " + std::to_string(h) + " rows and " + std::to_string(span_limit) +
-           " spans";
+    // The rows the box crosses, whether or not its columns reach the surface.
+    Bounds b = figure_bounds(f);
+    auto crossed =
+        uint64_t(std::clamp<int64_t>(b.bottom, 0, h_) - std::clamp<int64_t>(b.top, 0, h_));
+    uint64_t solving_limit = f.kind == Kind::Ellipse ? 32 * (crossed + 2) : 0;
+    if (rows <= h && spans <= span_limit && solving <= solving_limit) return {};
+    return "counted " + std::to_string(rows) + " rows, " + std::to_string(spans) + " spans and " +
+           std::to_string(solving) + " walk steps and square roots, more than " +
+           std::to_string(h) + ", " + std::to_string(span_limit) + " and " +
+           std::to_string(solving_limit);
 }
 
 std::string Checker::check_box(const Figure& f, const Box& box) const {

@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libbenchmark-dev                  # unit tests and benchmarks
     valgrind time                                  # bench/startup: instructions and peak memory
     clang libclang-rt-14-dev                       # the raster fuzzer (libFuzzer, sanitizers)
+    clang-format-14                                # the format check
     fonts-liberation fontconfig                    # the "Courier New" substitute
     xvfb xauth xdotool x11-utils imagemagick       # real-window tests and screenshots
     x11-xserver-utils openbox wmctrl               # Xft.dpi, a window manager, closing through it

@@ -1,5 +1,5 @@
-#include "application.h"
 #include "unit1.h"
+#include "widgets/application.h"
 
 int main() {
     Application->Initialize();

@@ -1,6 +1,6 @@
 #include "unit1.h"
 
-#include "random.h"
+#include "surface/random.h"
 
 TForm1* Form1 = nullptr;
 bool kreslim = false;
@@ -63,7 +63,9 @@ void TForm1::Button1Click(TObject*) {
 }
 
 // Erases with the same two steps that whiten the surface at start-up.
-void TForm1::Button2Click(TObject* Sender) { FormCreate(Sender); }
+void TForm1::Button2Click(TObject* Sender) {
+    FormCreate(Sender);
+}
 
 // A 20 x 30 rectangle at a random place in random colours, which stay in force.
 void TForm1::Button3Click(TObject*) {

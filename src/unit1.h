@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form.h"
+#include "widgets/form.h"
 
 class TForm1 : public TForm {
 public:

@@ -1,5 +1,5 @@
 // The application object and the form base: start-up order, the main window and its loop.
-#include "application.h"
+#include "widgets/application.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The drawing state and the operations on it, text through the font engine included.
-#include "canvas.h"
+#include "surface/canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "qt_view.h"
-#include "text.h"
+#include "gui_application.h"
+#include "surface/qt_view.h"
+#include "surface/text.h"
 
 namespace {
 
@@ -20,12 +21,7 @@ using raster::pixel_from_bgr;
 
 class Canvas : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "canvas_test";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
-    }
+    static void SetUpTestSuite() { ensure_gui_application(); }
 
     // Counts pixels of one colour inside [left, right) x [top, bottom).
     static int count(const TCanvas& c, raster::Pixel colour, int left, int top, int right,
@@ -109,9 +105,9 @@ TEST_F(Canvas, TextFillsItsCellWithTheBrushThenDrawsGlyphsInTheFontColour) {
 
     const int right = c.PenPos.X;
     EXPECT_EQ(c.PenPos.Y, 20);
-    if (QFontInfo(resolved).family() == "Liberation Mono") {
-        EXPECT_EQ(right, 10 + 4 * 24) << "four cells of 0.6 em at 40 pixels";
-    }
+    EXPECT_EQ(QFontInfo(resolved).family().toStdString(), "Liberation Mono")
+        << "\"Courier New\" resolves to its metric twin from fonts-liberation, a dependency";
+    EXPECT_EQ(right, 10 + 4 * 24) << "four cells of 0.6 em at 40 pixels";
     const raster::Pixel red = pixel_from_bgr(0x0000FF);
     const raster::Pixel green = pixel_from_bgr(clGreen);
     const raster::Pixel white = pixel_from_bgr(clWhite);
@@ -147,7 +143,8 @@ TEST_F(Canvas, TextIsClippedAndTheEndOfTheTextStaysTheNextStart) {
 
     c.TextOut(-width - 5, 100, "Ahoj");
     EXPECT_EQ(c.PenPos.X, -5);
-    EXPECT_EQ(c.Pixels().at(0, 100), pixel_from_bgr(clWhite)) << "a text wholly left of the surface";
+    EXPECT_EQ(c.Pixels().at(0, 100), pixel_from_bgr(clWhite))
+        << "a text wholly left of the surface";
 
     c.TextOut(INT_MAX - 3, INT_MIN, "Ahoj");
     EXPECT_EQ(c.PenPos, (TPoint{INT_MAX, INT_MIN})) << "the end of the text saturates";

@@ -1,4 +1,4 @@
-#include "ellipse_rows.h"
+#include "raster/ellipse_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "raster/wide_int.h"
+
 #ifndef KRESLENIE_TEST_DATA_DIR
 #define KRESLENIE_TEST_DATA_DIR "tests/data"
 #endif
@@ -21,17 +23,14 @@ namespace raster {
 // Reaches the walk's landing column and the exact search, which row() only shows through runs.
 class EllipseRowsProbe {
 public:
-    static int64_t landingX(const EllipseRows& e, int64_t n) { return e.landingX(n); }
-    static int64_t searchX(const EllipseRows& e, int64_t n) { return e.searchX(n); }
+    static int64_t landing_x(const EllipseRows& e, int64_t n) { return e.landing_x(n); }
+    static int64_t search_x(const EllipseRows& e, int64_t n) { return e.search_x(n); }
     static uint64_t isqrt(uint64_t n) { return EllipseRows::isqrt(n); }
 };
 
 namespace {
 
-__extension__ typedef __int128 i128;
-__extension__ typedef unsigned __int128 u128;
-
-constexpr uint32_t kMaxSide = std::numeric_limits<uint32_t>::max();
+constexpr uint32_t largest_side = std::numeric_limits<uint32_t>::max();
 
 // The quadrant walk as the reference is described, in 128-bit integers. Every addition is
 // checked, so a box beyond its range fails the test instead of wrapping silently.
@@ -51,31 +50,31 @@ public:
         xl_ = xl;
         xr_ = a_ - xl;
         yu_ = yd_ - b1_ - 2 * n;
-        const i128 x = xr_ - xl_;
-        const i128 y = b1_ + 2 * n;
+        const Int128 x = xr_ - xl_;
+        const Int128 y = b1_ + 2 * n;
         dx_ = 4 * b_ * b_ * (1 - x);
         dy_ = 4 * a_ * a_ * (y + 1);
         // err = b²(X-2)² + a²(Y+2)² - a²b²: the terms reach 2^128, the sum on the walk does not.
-        const u128 sq = static_cast<u128>(b_ * b_);
-        const u128 sum =
-            sq * static_cast<u128>((x - 2) * (x - 2)) +
-            static_cast<u128>(a_ * a_) * static_cast<u128>((y + 2) * (y + 2) - b_ * b_);
-        err_ = static_cast<i128>(sum);
+        const UInt128 sq = static_cast<UInt128>(b_ * b_);
+        const UInt128 sum =
+            sq * static_cast<UInt128>((x - 2) * (x - 2)) +
+            static_cast<UInt128>(a_ * a_) * static_cast<UInt128>((y + 2) * (y + 2) - b_ * b_);
+        err_ = static_cast<Int128>(sum);
     }
 
-    // Takes at most maxSteps steps; landed(yd, yu, xl, xr) is told each row's first landing
+    // Takes at most max_steps steps; landed(yd, yu, xl, xr) is told each row's first landing
     // and stops the walk by returning false.
     template <class Landed>
-    void run(int64_t maxSteps, Landed landed) {
-        for (int64_t step = 0; step < maxSteps && !finished(); ++step) {
-            if (yd_ > lastRow_) {
-                lastRow_ = yd_;
+    void run(int64_t max_steps, Landed landed) {
+        for (int64_t step = 0; step < max_steps && !finished(); ++step) {
+            if (yd_ > last_row_) {
+                last_row_ = yd_;
                 if (!landed(static_cast<int64_t>(yd_), static_cast<int64_t>(yu_),
                             static_cast<int64_t>(xl_), static_cast<int64_t>(xr_))) {
                     return;
                 }
             }
-            const i128 e2 = add(err_, err_);
+            const Int128 e2 = add(err_, err_);
             if (e2 <= dy_) {
                 ++yd_;
                 --yu_;
@@ -95,30 +94,30 @@ public:
     bool overflowed() const { return overflowed_; }
 
 private:
-    QuadrantWalk(i128 a, i128 b, int64_t n)
-        : a_(a), b_(b), b1_(b % 2), yd_((b + 1) / 2 + n), lastRow_(yd_ - 1) {}
+    QuadrantWalk(Int128 a, Int128 b, int64_t n)
+        : a_(a), b_(b), b1_(b % 2), yd_((b + 1) / 2 + n), last_row_(yd_ - 1) {}
 
-    i128 add(i128 x, i128 y) {
-        i128 sum = 0;
+    Int128 add(Int128 x, Int128 y) {
+        Int128 sum = 0;
         overflowed_ = __builtin_add_overflow(x, y, &sum) || overflowed_;
         return sum;
     }
 
-    i128 a_, b_, b1_;
-    i128 xl_ = 0, xr_ = 0, yd_, yu_ = 0;
-    i128 dx_ = 0, dy_ = 0, err_ = 0;
-    i128 lastRow_;
+    Int128 a_, b_, b1_;
+    Int128 xl_ = 0, xr_ = 0, yd_, yu_ = 0;
+    Int128 dx_ = 0, dy_ = 0, err_ = 0;
+    Int128 last_row_;
     bool overflowed_ = false;
 };
 
 // Rows the walk never lands on get the centre column, or the two centre columns.
-RowRun centreRun(uint32_t width) {
+RowRun centre_run(uint32_t width) {
     const int64_t a = int64_t{width} - 1;
     return {a / 2, a - a / 2};
 }
 
 // Every row's run as the walk leaves it; rows it never lands on stay empty.
-std::vector<RowRun> walkedRows(uint32_t width, uint32_t height) {
+std::vector<RowRun> walked_rows(uint32_t width, uint32_t height) {
     std::vector<RowRun> rows(height);
     QuadrantWalk walk(width, height);
     walk.run(std::numeric_limits<int64_t>::max(),
@@ -130,16 +129,16 @@ std::vector<RowRun> walkedRows(uint32_t width, uint32_t height) {
     return rows;
 }
 
-RowRun orCentre(RowRun walked, uint32_t width) {
-    return walked.empty() ? centreRun(width) : walked;
+RowRun or_centre(RowRun walked, uint32_t width) {
+    return walked.empty() ? centre_run(width) : walked;
 }
 
 std::string text(RowRun r) {
     return r.empty() ? "-" : std::to_string(r.first) + "-" + std::to_string(r.last);
 }
 
-testing::AssertionResult rowIs(const EllipseRows& e, uint32_t w, uint32_t h, int64_t y, RowRun want,
-                               const char* source = "the walk") {
+testing::AssertionResult row_is(const EllipseRows& e, uint32_t w, uint32_t h, int64_t y,
+                                RowRun want, const char* source = "the walk") {
     const RowRun got = e.row(static_cast<uint32_t>(y));
     if (got.first == want.first && got.last == want.last) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "box " << w << "x" << h << " row " << y << ": got "
@@ -147,7 +146,7 @@ testing::AssertionResult rowIs(const EllipseRows& e, uint32_t w, uint32_t h, int
 }
 
 // Middle-distance n of row y, as the walk counts rows out from the middle.
-int64_t distanceOfRow(uint32_t height, int64_t y) {
+int64_t distance_of_row(uint32_t height, int64_t y) {
     const int64_t b = int64_t{height} - 1;
     return (std::abs(2 * y - b) - b % 2) / 2;
 }
@@ -156,16 +155,28 @@ TEST(EllipseRows, EmptyAndThinBoxes) {
     struct Case {
         uint32_t w, h;
     };
-    const Case cases[] = {{0, 0},        {0, 7},        {7, 0},        {0, kMaxSide},
-                          {kMaxSide, 0}, {1, 1},        {1, 2},        {2, 2},
-                          {2, 9},        {9, 2},        {1, 40},       {40, 1},
-                          {1, kMaxSide}, {kMaxSide, 1}, {2, kMaxSide}, {kMaxSide, 2}};
+    const Case cases[] = {{0, 0},
+                          {0, 7},
+                          {7, 0},
+                          {0, largest_side},
+                          {largest_side, 0},
+                          {1, 1},
+                          {1, 2},
+                          {2, 2},
+                          {2, 9},
+                          {9, 2},
+                          {1, 40},
+                          {40, 1},
+                          {1, largest_side},
+                          {largest_side, 1},
+                          {2, largest_side},
+                          {largest_side, 2}};
     for (const Case& c : cases) {
         const EllipseRows e(c.w, c.h);
         const RowRun want = (c.w == 0 || c.h == 0) ? RowRun{} : RowRun{0, int64_t{c.w} - 1};
         for (const int64_t y : {int64_t{0}, int64_t{c.h} / 2, int64_t{c.h} - 1}) {
             if (y >= 0) {
-                EXPECT_TRUE(rowIs(e, c.w, c.h, y, want, "a filled or empty box"));
+                EXPECT_TRUE(row_is(e, c.w, c.h, y, want, "a filled or empty box"));
             }
         }
     }
@@ -193,48 +204,49 @@ TEST(EllipseRows, SquareRootIsExactAroundSquares) {
     EXPECT_EQ(EllipseRowsProbe::isqrt(std::numeric_limits<uint64_t>::max()), (1ull << 32) - 1);
 }
 
-// Every row of every box from 3 x 3 up to 300 x 300.
-TEST(EllipseRows, EveryRowOfSmallBoxesFollowsTheWalk) {
-    constexpr uint32_t kSide = 300;
-    int failedBoxes = 0;
-    for (uint32_t w = 3; w <= kSide && failedBoxes < 10; ++w) {
-        for (uint32_t h = 3; h <= kSide && failedBoxes < 10; ++h) {
-            const std::vector<RowRun> rows = walkedRows(w, h);
-            const EllipseRows e(w, h);
-            for (uint32_t y = 0; y < h; ++y) {
-                const testing::AssertionResult same = rowIs(e, w, h, y, orCentre(rows[y], w));
-                if (!same) {
-                    ADD_FAILURE() << same.message();
-                    ++failedBoxes;
-                    break;
-                }
-            }
+// Gives check(w, h, rows the walk leaves, the per-row rule) every box from 3 x 3 up to
+// last_side x last_side, until ten boxes have failed; check says whether its box passed.
+template <class Check>
+void for_every_small_box(uint32_t last_side, Check check) {
+    int failed_boxes = 0;
+    for (uint32_t w = 3; w <= last_side && failed_boxes < 10; ++w) {
+        for (uint32_t h = 3; h <= last_side && failed_boxes < 10; ++h) {
+            if (!check(w, h, walked_rows(w, h), EllipseRows(w, h))) ++failed_boxes;
         }
     }
 }
 
-// The search is the fallback of the per-row rule; check it alone on every row, reached or not.
-TEST(EllipseRows, SearchAloneFollowsTheWalk) {
-    constexpr uint32_t kSide = 150;
-    int failures = 0;
-    for (uint32_t w = 3; w <= kSide && failures < 10; ++w) {
-        for (uint32_t h = 3; h <= kSide && failures < 10; ++h) {
-            const std::vector<RowRun> rows = walkedRows(w, h);
-            const EllipseRows e(w, h);
-            for (uint32_t y = 0; y <= (h - 1) / 2; ++y) {
-                const int64_t n = distanceOfRow(h, y);
-                const int64_t walked = rows[y].empty() ? -1 : rows[y].last - rows[y].first;
-                const int64_t searched = EllipseRowsProbe::searchX(e, n);
-                // Any negative X means the row is never reached.
-                const bool same = walked < 0 ? searched < 0 : searched == walked;
+TEST(EllipseRows, EveryRowOfSmallBoxesFollowsTheWalk) {
+    for_every_small_box(
+        300, [](uint32_t w, uint32_t h, const std::vector<RowRun>& rows, const EllipseRows& e) {
+            for (uint32_t y = 0; y < h; ++y) {
+                const testing::AssertionResult same = row_is(e, w, h, y, or_centre(rows[y], w));
                 if (!same) {
-                    ADD_FAILURE() << "box " << w << "x" << h << " row " << y << ": search gives X "
-                                  << searched << ", the walk " << walked;
-                    ++failures;
+                    ADD_FAILURE() << same.message();
+                    return false;
                 }
             }
-        }
-    }
+            return true;
+        });
+}
+
+// The search is the fallback of the per-row rule; check it alone on every row, reached or not.
+TEST(EllipseRows, SearchAloneFollowsTheWalk) {
+    for_every_small_box(
+        150, [](uint32_t w, uint32_t h, const std::vector<RowRun>& rows, const EllipseRows& e) {
+            bool passed = true;
+            for (uint32_t y = 0; y <= (h - 1) / 2; ++y) {
+                const int64_t n = distance_of_row(h, y);
+                const int64_t walked = rows[y].empty() ? -1 : rows[y].last - rows[y].first;
+                const int64_t searched = EllipseRowsProbe::search_x(e, n);
+                // Any negative X means the row is never reached.
+                if (walked < 0 ? searched < 0 : searched == walked) continue;
+                ADD_FAILURE() << "box " << w << "x" << h << " row " << y << ": search gives X "
+                              << searched << ", the walk " << walked;
+                passed = false;
+            }
+            return passed;
+        });
 }
 
 TEST(EllipseRows, MatchesReferenceSpans) {
@@ -258,7 +270,7 @@ TEST(EllipseRows, MatchesReferenceSpans) {
                 want = {std::stoll(span.substr(0, dash)), std::stoll(span.substr(dash + 1))};
             }
             ASSERT_LT(y, int64_t{h}) << line;
-            EXPECT_TRUE(rowIs(e, w, h, y, want, "the reference"));
+            EXPECT_TRUE(row_is(e, w, h, y, want, "the reference"));
         }
         EXPECT_EQ(y, int64_t{h}) << "rows listed for box " << w << "x" << h;
         ++boxes;
@@ -267,17 +279,18 @@ TEST(EllipseRows, MatchesReferenceSpans) {
 }
 
 // Rows around the middle, the top and bottom, the slope -1 point and the walk's last row.
-std::vector<int64_t> windowRows(uint32_t height, int64_t lastWalkedRow, double slopeRow,
-                                std::mt19937& rng) {
+std::vector<int64_t> window_rows(uint32_t height, int64_t last_walked_row, double slope_row,
+                                 std::mt19937& rng) {
     const int64_t h = height;
-    constexpr int64_t kHalf = 200;
+    constexpr int64_t half_window = 200;
     std::vector<int64_t> centres = {
-        0, h - 1, h / 2, lastWalkedRow, h - 1 - lastWalkedRow, static_cast<int64_t>(slopeRow)};
+        0, h - 1, h / 2, last_walked_row, h - 1 - last_walked_row, static_cast<int64_t>(slope_row)};
     for (int i = 0; i < 4; ++i)
         centres.push_back(std::uniform_int_distribution<int64_t>(0, h - 1)(rng));
     std::vector<int64_t> rows;
     for (const int64_t c : centres) {
-        for (int64_t y = std::max<int64_t>(0, c - kHalf); y <= std::min(h - 1, c + kHalf); ++y) {
+        for (int64_t y = std::max<int64_t>(0, c - half_window);
+             y <= std::min(h - 1, c + half_window); ++y) {
             rows.push_back(y);
         }
     }
@@ -285,14 +298,14 @@ std::vector<int64_t> windowRows(uint32_t height, int64_t lastWalkedRow, double s
 }
 
 // Row of the slope -1 point of the ellipse, counted from the top.
-double slopeRowOf(uint32_t width, uint32_t height) {
+double slope_row_of(uint32_t width, uint32_t height) {
     const double a = width - 1.0, b = height - 1.0;
     return b / 2 - b * b / (2 * std::sqrt(a * a + b * b));
 }
 
 TEST(EllipseRows, RandomBoxesUpToAMillionFollowTheWalk) {
     struct Family {
-        uint32_t maxW, maxH;
+        uint32_t max_w, max_h;
         int boxes;
     };
     const Family families[] = {{1'000'000, 1'000'000, 32},
@@ -302,15 +315,15 @@ TEST(EllipseRows, RandomBoxesUpToAMillionFollowTheWalk) {
     std::mt19937 rng(20240611);
     for (const Family& f : families) {
         for (int i = 0; i < f.boxes; ++i) {
-            const uint32_t w = std::uniform_int_distribution<uint32_t>(3, f.maxW)(rng);
-            const uint32_t h = std::uniform_int_distribution<uint32_t>(3, f.maxH)(rng);
-            const std::vector<RowRun> rows = walkedRows(w, h);
+            const uint32_t w = std::uniform_int_distribution<uint32_t>(3, f.max_w)(rng);
+            const uint32_t h = std::uniform_int_distribution<uint32_t>(3, f.max_h)(rng);
+            const std::vector<RowRun> rows = walked_rows(w, h);
             // The walk's last row, counted from the top: the first it landed on.
             int64_t last = 0;
             while (rows[last].empty()) ++last;
             const EllipseRows e(w, h);
-            for (const int64_t y : windowRows(h, last, slopeRowOf(w, h), rng)) {
-                ASSERT_TRUE(rowIs(e, w, h, y, orCentre(rows[y], w)));
+            for (const int64_t y : window_rows(h, last, slope_row_of(w, h), rng)) {
+                ASSERT_TRUE(row_is(e, w, h, y, or_centre(rows[y], w)));
             }
         }
     }
@@ -322,7 +335,7 @@ class LimitBox {
 public:
     LimitBox(uint32_t w, uint32_t h) : w_(w), h_(h), e_(w, h) {}
 
-    void checkMiddleRows(int64_t steps) {
+    void check_middle_rows(int64_t steps) {
         QuadrantWalk walk(w_, h_);
         walk.run(steps, [&](int64_t yd, int64_t yu, int64_t xl, int64_t xr) {
             expect(yd, yu, xl, xr);
@@ -333,39 +346,39 @@ public:
 
     // Resumes at distance n and follows the walk for `rows` rows or until it ends. The first
     // rows are also asked of the search, which does not rely on neighbouring rows.
-    void checkFrom(int64_t n, int64_t rows, int64_t maxSteps) {
-        const int64_t maxDistance = (int64_t{h_} - 1) / 2;
-        for (int64_t k = n; k <= std::min(n + 24, maxDistance); ++k) {
-            const int64_t landing = EllipseRowsProbe::landingX(e_, k);
-            const int64_t searched = EllipseRowsProbe::searchX(e_, k);
+    void check_from(int64_t n, int64_t rows, int64_t max_steps) {
+        const int64_t max_distance = (int64_t{h_} - 1) / 2;
+        for (int64_t k = n; k <= std::min(n + 24, max_distance); ++k) {
+            const int64_t landing = EllipseRowsProbe::landing_x(e_, k);
+            const int64_t searched = EllipseRowsProbe::search_x(e_, k);
             EXPECT_TRUE(landing < 0 ? searched < 0 : searched == landing)
                 << "box " << w_ << "x" << h_ << " distance " << k << ": landing X " << landing
                 << ", search " << searched;
         }
-        const int64_t x = EllipseRowsProbe::landingX(e_, n);
+        const int64_t x = EllipseRowsProbe::landing_x(e_, n);
         ASSERT_GE(x, 0) << "box " << w_ << "x" << h_ << " distance " << n;
         const int64_t a = int64_t{w_} - 1;
         QuadrantWalk walk(w_, h_, n, (a - x) / 2);
-        int64_t lastDistance = n;
-        walk.run(maxSteps, [&](int64_t yd, int64_t yu, int64_t xl, int64_t xr) {
+        int64_t last_distance = n;
+        walk.run(max_steps, [&](int64_t yd, int64_t yu, int64_t xl, int64_t xr) {
             expect(yd, yu, xl, xr);
-            lastDistance = distanceOfRow(h_, yd);
-            return lastDistance < n + rows;
+            last_distance = distance_of_row(h_, yd);
+            return last_distance < n + rows;
         });
         EXPECT_FALSE(walk.overflowed()) << "box " << w_ << "x" << h_;
         // Where the walk ended, the box must call the next row unreached.
-        if (walk.finished() && lastDistance < maxDistance) {
-            EXPECT_LT(EllipseRowsProbe::landingX(e_, lastDistance + 1), 0)
-                << "box " << w_ << "x" << h_ << " walk ends after distance " << lastDistance;
+        if (walk.finished() && last_distance < max_distance) {
+            EXPECT_LT(EllipseRowsProbe::landing_x(e_, last_distance + 1), 0)
+                << "box " << w_ << "x" << h_ << " walk ends after distance " << last_distance;
         }
     }
 
     // The farthest distance from the middle the walk reaches, by bisection on the landing X.
-    int64_t lastReached() const {
+    int64_t last_reached() const {
         int64_t lo = 0, hi = (int64_t{h_} - 1) / 2;
         while (lo < hi) {
             const int64_t mid = lo + (hi - lo + 1) / 2;
-            if (EllipseRowsProbe::landingX(e_, mid) >= 0) {
+            if (EllipseRowsProbe::landing_x(e_, mid) >= 0) {
                 lo = mid;
             } else {
                 hi = mid - 1;
@@ -376,8 +389,8 @@ public:
 
 private:
     void expect(int64_t yd, int64_t yu, int64_t xl, int64_t xr) {
-        EXPECT_TRUE(rowIs(e_, w_, h_, yd, {xl, xr}));
-        EXPECT_TRUE(rowIs(e_, w_, h_, yu, {xl, xr}));
+        EXPECT_TRUE(row_is(e_, w_, h_, yd, {xl, xr}));
+        EXPECT_TRUE(row_is(e_, w_, h_, yu, {xl, xr}));
     }
 
     uint32_t w_, h_;
@@ -388,40 +401,41 @@ TEST(EllipseRows, BoxesNearTheLimitFollowTheWalkInWindows) {
     struct Box {
         uint32_t w, h;
     };
-    std::vector<Box> boxes = {{kMaxSide, kMaxSide},
-                              {kMaxSide - 1, kMaxSide},
-                              {kMaxSide, kMaxSide - 1},
-                              {kMaxSide - 1, kMaxSide - 1},
-                              {3, kMaxSide},
-                              {4, kMaxSide},
-                              {99, kMaxSide},
-                              {100, kMaxSide},
-                              {65'536, kMaxSide},
-                              {kMaxSide, 3},
-                              {kMaxSide, 4},
-                              {kMaxSide, 1'000}};
+    std::vector<Box> boxes = {{largest_side, largest_side},
+                              {largest_side - 1, largest_side},
+                              {largest_side, largest_side - 1},
+                              {largest_side - 1, largest_side - 1},
+                              {3, largest_side},
+                              {4, largest_side},
+                              {99, largest_side},
+                              {100, largest_side},
+                              {65'536, largest_side},
+                              {largest_side, 3},
+                              {largest_side, 4},
+                              {largest_side, 1'000}};
     std::mt19937 rng(977);
-    std::uniform_int_distribution<uint32_t> near(kMaxSide - (1u << 24), kMaxSide);
-    std::uniform_int_distribution<uint32_t> large(1u << 31, kMaxSide);
+    std::uniform_int_distribution<uint32_t> near(largest_side - (1u << 24), largest_side);
+    std::uniform_int_distribution<uint32_t> large(1u << 31, largest_side);
     for (int i = 0; i < 3; ++i) boxes.push_back({near(rng), near(rng)});
     for (int i = 0; i < 3; ++i) boxes.push_back({large(rng), large(rng)});
-    constexpr int64_t kRows = 1000;
-    constexpr int64_t kSteps = 3'000'000;
+    constexpr int64_t window = 1000;
+    constexpr int64_t step_limit = 3'000'000;
     for (const Box& box : boxes) {
         LimitBox check(box.w, box.h);
-        check.checkMiddleRows(100'000);
-        const int64_t last = check.lastReached();
-        const auto slope = static_cast<int64_t>(box.h / 2 - slopeRowOf(box.w, box.h));
+        check.check_middle_rows(100'000);
+        const int64_t last = check.last_reached();
+        const auto slope = static_cast<int64_t>(box.h / 2 - slope_row_of(box.w, box.h));
         const int64_t random = std::uniform_int_distribution<int64_t>(0, last)(rng);
-        for (const int64_t n : {slope - kRows / 2, random, last - kRows}) {
-            check.checkFrom(std::clamp<int64_t>(n, 0, last), kRows, kSteps);
+        for (const int64_t n : {slope - window / 2, random, last - window}) {
+            check.check_from(std::clamp<int64_t>(n, 0, last), window, step_limit);
         }
     }
 }
 
-// The drawing walks boxes up to EllipseWalk::kMaxSide itself; it must agree with the per-row
+// The drawing walks boxes up to EllipseWalk::max_side itself; it must agree with the per-row
 // solution on every row, including the ones the walk never lands on.
-void expectWalkMatchesRows(EllipseWalk& walk, uint32_t w, uint32_t h, std::vector<uint32_t> rows) {
+void expect_walk_matches_rows(EllipseWalk& walk, uint32_t w, uint32_t h,
+                              std::vector<uint32_t> rows) {
     walk.walk(w, h);
     const EllipseRows e(w, h);
     for (const uint32_t y : rows) {
@@ -439,7 +453,7 @@ TEST(EllipseWalk, EveryRowOfSmallBoxesMatchesTheRows) {
         for (uint32_t h = 1; h <= 160; ++h) {
             std::vector<uint32_t> rows(h);
             for (uint32_t y = 0; y < h; ++y) rows[y] = y;
-            expectWalkMatchesRows(walk, w, h, rows);
+            expect_walk_matches_rows(walk, w, h, rows);
             if (HasFatalFailure()) return;
         }
     }
@@ -448,16 +462,16 @@ TEST(EllipseWalk, EveryRowOfSmallBoxesMatchesTheRows) {
 TEST(EllipseWalk, RandomBoxesUpToItsLimitMatchTheRows) {
     EllipseWalk walk;
     std::mt19937 rng(4099);
-    std::uniform_int_distribution<uint32_t> side(1, EllipseWalk::kMaxSide);
+    std::uniform_int_distribution<uint32_t> side(1, EllipseWalk::max_side);
     for (int i = 0; i < 60; ++i) {
-        const uint32_t w = i == 0 ? EllipseWalk::kMaxSide : side(rng);
-        const uint32_t h = i == 0 ? EllipseWalk::kMaxSide : side(rng);
+        const uint32_t w = i == 0 ? EllipseWalk::max_side : side(rng);
+        const uint32_t h = i == 0 ? EllipseWalk::max_side : side(rng);
         std::vector<uint32_t> rows;
         // Both ends, where thin runs and unreached rows are, the middle, and a random spread.
         for (uint32_t y = 0; y < std::min(h, 40u); ++y) rows.push_back(y);
         for (uint32_t y = h > 40 ? h - 40 : 0; y < h; ++y) rows.push_back(y);
         for (uint32_t k = 0; k < 200; ++k) rows.push_back(uint32_t(uint64_t(h) * k / 200));
-        expectWalkMatchesRows(walk, w, h, rows);
+        expect_walk_matches_rows(walk, w, h, rows);
         if (HasFatalFailure()) return;
     }
 }

@@ -12,11 +12,11 @@
 #include <sstream>
 #include <string>
 
-#include "application.h"
-#include "ops_script.h"
-#include "qt_view.h"
-#include "random.h"
+#include "ops_canvas.h"
+#include "surface/qt_view.h"
+#include "surface/random.h"
 #include "unit1.h"
+#include "widgets/application.h"
 
 namespace form_test {
 
@@ -68,6 +68,11 @@ inline std::string reference_ops(const std::string& name) {
     std::stringstream rest;
     rest << in.rdbuf();
     return rest.str();
+}
+
+// What "pyramida" draws, as script lines: its reference script without the size line.
+inline std::string pyramid_ops() {
+    return reference_ops("fig_pyramid");
 }
 
 // "Ahoj" at y, then x, drawn from the tick's sequence, green on the canvas's brush.

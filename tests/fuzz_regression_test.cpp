@@ -1,5 +1,6 @@
-// The raster fuzzer's checks, run on the reference scripts and on every input the fuzzer once
-// failed, and the input format that turns the scripts into its seeds.
+// The raster fuzzer's checks, run on the reference scripts and on the inputs kept in
+// tests/data/fuzz-regressions/ (see its README), and the input format that turns the scripts
+// into the fuzzer's seeds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,12 +58,19 @@ std::string case_name(const testing::TestParamInfo<fs::path>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Reference, FuzzInput,
-                         testing::ValuesIn(files(data_dir / "reference", ".ops")), case_name);
-INSTANTIATE_TEST_SUITE_P(Regression, FuzzInput,
-                         testing::ValuesIn(files(data_dir / "fuzz-regressions", ".bin")),
+const fs::path reference_dir = data_dir / "reference";
+const fs::path regression_dir = data_dir / "fuzz-regressions";
+
+INSTANTIATE_TEST_SUITE_P(Reference, FuzzInput, testing::ValuesIn(files(reference_dir, ".ops")),
                          case_name);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FuzzInput);
+INSTANTIATE_TEST_SUITE_P(Regression, FuzzInput, testing::ValuesIn(files(regression_dir, ".bin")),
+                         case_name);
+
+// A missing or emptied folder would leave its suite with no case, which passes.
+TEST(FuzzInputFolders, HoldInputs) {
+    EXPECT_FALSE(files(reference_dir, ".ops").empty()) << "no scripts in " << reference_dir;
+    EXPECT_FALSE(files(regression_dir, ".bin").empty()) << "no inputs in " << regression_dir;
+}
 
 std::vector<raster_fuzz::Op> decoded(const std::vector<uint8_t>& bytes) {
     auto input = raster_fuzz::decode(bytes.data(), bytes.size());
@@ -77,7 +85,7 @@ TEST(FuzzInputFormat, ScriptsDecodeToTheirOwnOperations) {
         "brush 0\n"
         "moveto -2147483648 2147483647\n"
         "lineto 0x10 -1\n"
-        "fillrect 1 2 3 4\n"
+        "fillrect 010 2 3 4\n"
         "rectangle -5 -6 -7 -8\n"
         "ellipse 2147483647 0 -2147483648 65536\n");
     std::string error;
@@ -96,7 +104,7 @@ TEST(FuzzInputFormat, ScriptsDecodeToTheirOwnOperations) {
         {Kind::Brush, {0}},
         {Kind::MoveTo, {INT32_MIN, INT32_MAX}},
         {Kind::LineTo, {16, -1}},
-        {Kind::FillRect, {1, 2, 3, 4}},
+        {Kind::FillRect, {10, 2, 3, 4}},  // decimal, as the replay tool reads it
         {Kind::Rectangle, {-5, -6, -7, -8}},
         {Kind::Ellipse, {INT32_MAX, 0, INT32_MIN, 65536}},
     };

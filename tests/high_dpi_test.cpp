@@ -10,8 +10,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QWindow>
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <ostream>
 #include <set>

@@ -1,6 +1,6 @@
 // The image control: its surface, how it paints it at the screen's device pixel ratio, and the
 // part it repaints. Run once as is and once with QT_SCALE_FACTOR=2.
-#include "image.h"
+#include "widgets/image.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "application.h"
+#include "widgets/application.h"
 
 namespace {
 

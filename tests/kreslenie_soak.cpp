@@ -11,9 +11,9 @@
 #include <fstream>
 #include <string>
 
-#include "application.h"
 #include "soak_driver.h"
 #include "unit1.h"
+#include "widgets/application.h"
 
 namespace {
 

@@ -4,20 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
-#include <QGuiApplication>
 
-#include "canvas.h"
+#include "gui_application.h"
+#include "surface/canvas.h"
 
 namespace {
 
 class MissingFont : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "missing_font_test";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
-    }
+    static void SetUpTestSuite() { ensure_gui_application(); }
 };
 
 TEST_F(MissingFont, CourierNewWithoutItsSubstituteStillDrawsEveryLetter) {

@@ -1,5 +1,5 @@
 // The random source: seeding from the tick, the complement rule, and scaling to a range.
-#include "random.h"
+#include "surface/random.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,8 @@ TEST_F(RandomSource, FollowsMt19937ThroughSeveralRounds) {
 
 TEST_F(RandomSource, StaysInRange) {
     for (int32_t n : {1, 2, 255}) {
-        for (int32_t v : draws(2000, n)) ASSERT_TRUE(v >= 0 && v < n) << v << " from Random(" << n << ")";
+        for (int32_t v : draws(2000, n))
+            ASSERT_TRUE(v >= 0 && v < n) << v << " from Random(" << n << ")";
     }
     EXPECT_EQ(Random(0), 0);
 }

@@ -1,5 +1,5 @@
 // The pixel rules of the raster core: edges, clipping, degenerate and far-away figures.
-#include "raster.h"
+#include "raster/raster.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +40,17 @@ TEST(Raster, RectangleOutlineOnItsFirstAndLastColumnsAndRows) {
     Raster r(220, 220, paper);
     r.rectangle(20, 20, 180, 180, pen, brush);
     expect_pixels(r,
-                  {{20, 20, pen}, {179, 20, pen}, {20, 179, pen}, {179, 179, pen},
-                   {100, 20, pen}, {20, 100, pen}, {21, 21, brush}, {178, 178, brush},
-                   {180, 180, paper}, {19, 19, paper}, {180, 100, paper}},
+                  {{20, 20, pen},
+                   {179, 20, pen},
+                   {20, 179, pen},
+                   {179, 179, pen},
+                   {100, 20, pen},
+                   {20, 100, pen},
+                   {21, 21, brush},
+                   {178, 178, brush},
+                   {180, 180, paper},
+                   {19, 19, paper},
+                   {180, 100, paper}},
                   "Rectangle(20, 20, 180, 180)");
 }
 
@@ -69,14 +77,21 @@ TEST(Raster, EmptyAndOffSurfaceFiguresDrawNothing) {
         Box (*draw)(Raster&);
     };
     const Case cases[] = {
-        {"FillRect with swapped corners", [](Raster& r) { return r.fill_rect(40, 40, 20, 20, brush); }},
+        {"FillRect with swapped corners",
+         [](Raster& r) { return r.fill_rect(40, 40, 20, 20, brush); }},
         {"FillRect of width 0", [](Raster& r) { return r.fill_rect(20, 20, 20, 40, brush); }},
-        {"Rectangle of height 0", [](Raster& r) { return r.rectangle(20, 20, 40, 20, pen, brush); }},
+        {"Rectangle of height 0",
+         [](Raster& r) { return r.rectangle(20, 20, 40, 20, pen, brush); }},
         {"Ellipse of width 0", [](Raster& r) { return r.ellipse(30, 20, 30, 90, pen, brush); }},
         {"line to its start", [](Raster& r) { return r.line(50, 50, 50, 50, pen); }},
-        {"Rectangle left of the surface", [](Raster& r) { return r.rectangle(-50, 10, 0, 60, pen, brush); }},
-        {"Ellipse below the surface", [](Raster& r) { return r.ellipse(10, 220, 60, 400, pen, brush); }},
-        {"Ellipse at the far corner", [](Raster& r) { return r.ellipse(INT_MAX - 9, INT_MAX - 9, INT_MAX, INT_MAX, pen, brush); }},
+        {"Rectangle left of the surface",
+         [](Raster& r) { return r.rectangle(-50, 10, 0, 60, pen, brush); }},
+        {"Ellipse below the surface",
+         [](Raster& r) { return r.ellipse(10, 220, 60, 400, pen, brush); }},
+        {"Ellipse at the far corner",
+         [](Raster& r) {
+             return r.ellipse(INT_MAX - 9, INT_MAX - 9, INT_MAX, INT_MAX, pen, brush);
+         }},
         {"line beside the surface", [](Raster& r) { return r.line(-1, -500, -1, 500, pen); }},
         {"line across a corner's outside", [](Raster& r) { return r.line(-10, 5, 5, -10, pen); }},
     };
@@ -123,6 +138,28 @@ TEST(Raster, FiguresSpanningTheWholeIntegerRangeAreClipped) {
     expect_pixels(l, {{0, 0, pen}, {7, 7, pen}, {219, 219, pen}, {7, 8, paper}, {8, 7, paper}},
                   "diagonal from corner to corner of the integer plane");
     EXPECT_LE(l.work().spans, 220u) << "only visible pixels are visited";
+}
+
+// Working out an ellipse's runs, by walking its quadrant or row by row, costs a few walk steps or
+// square roots for each row that shows, however large the box.
+TEST(Raster, EllipseWorkFollowsTheVisibleRowsNotTheBox) {
+    struct Case {
+        int32_t x1, y1, x2, y2;
+        const char* what;
+    };
+    const Case cases[] = {
+        {10, 10, 210, 210, "the whole box on the surface"},
+        {-30000, 100, 30000, 60000, "the top of a box the walk could take"},
+        {-50000, -50000, 50000, 50000, "the middle of a box too large to walk"},
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX, "the middle of the whole integer plane"},
+    };
+    for (const Case& c : cases) {
+        Raster r(220, 220, paper);
+        r.ellipse(c.x1, c.y1, c.x2, c.y2, pen, brush);
+        const uint64_t work = r.work().walk_steps + r.work().square_roots;
+        EXPECT_GT(work, 0u) << c.what;
+        EXPECT_LE(work, 32 * (r.work().rows + 2)) << c.what << ": " << r.work().rows << " rows";
+    }
 }
 
 // Moving a figure and the view together must not change a pixel: clipping never alters a figure.

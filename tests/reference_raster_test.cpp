@@ -1,14 +1,20 @@
 // Replays every reference script and requires the raster to match the reference pixel for pixel.
+// To add a case, put two files into tests/data/reference/: NAME.ops, a drawing script (see
+// tools/script/ops_script.h), and NAME.png, the picture it must give as 8-bit RGB, worked out
+// apart from this code. Every script found there is a case; a script without its picture, or a
+// picture without its script, fails.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
-#include "ops_script.h"
-#include "qt_view.h"
+#include "ops_canvas.h"
+#include "surface/qt_view.h"
 
 namespace {
 
@@ -17,20 +23,28 @@ namespace fs = std::filesystem;
 const fs::path data_dir = fs::path(KRESLENIE_TEST_DATA_DIR) / "reference";
 const fs::path out_dir = fs::path(KRESLENIE_TEST_OUT_DIR) / "reference";
 
-std::vector<std::string> case_names() {
+// The names of the folder's files with this extension, sorted; none when there is no folder.
+std::vector<std::string> names_of(const std::string& extension) {
     std::vector<std::string> names;
+    if (!fs::is_directory(data_dir)) return names;
     for (const auto& entry : fs::directory_iterator(data_dir)) {
-        if (entry.path().extension() == ".ops") names.push_back(entry.path().stem().string());
+        if (entry.path().extension() == extension) names.push_back(entry.path().stem().string());
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> case_names() {
+    return names_of(".ops");
 }
 
 QImage to_image(const raster::Raster& r) {
     return image_view(r).convertToFormat(QImage::Format_RGB888);
 }
 
-QString hex(QRgb c) { return QString::asprintf("#%06x", c & 0xffffff); }
+QString hex(QRgb c) {
+    return QString::asprintf("#%06x", c & 0xffffff);
+}
 
 // The last operation whose changed box holds the pixel: the one that drew it.
 std::string drawn_by(const Script& script, int x, int y) {
@@ -96,6 +110,14 @@ TEST_P(ReferenceRaster, MatchesEveryPixel) {
 INSTANTIATE_TEST_SUITE_P(Corpus, ReferenceRaster, testing::ValuesIn(case_names()),
                          [](const testing::TestParamInfo<std::string>& p) { return p.param; });
 
-TEST(ReferenceCorpus, IsComplete) { EXPECT_EQ(case_names().size(), 79u); }
+TEST(ReferenceCorpus, IsNotEmptyAndPairsEveryScriptWithItsPicture) {
+    const std::vector<std::string> scripts = names_of(".ops");
+    const std::vector<std::string> pictures = names_of(".png");
+    EXPECT_FALSE(scripts.empty()) << "no scripts in " << data_dir;
+    std::vector<std::string> unpaired;
+    std::set_symmetric_difference(scripts.begin(), scripts.end(), pictures.begin(), pictures.end(),
+                                  std::back_inserter(unpaired));
+    EXPECT_EQ(unpaired, std::vector<std::string>{}) << "names with only a script or a picture";
+}
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <exception>
 #include <utility>
 
-#include "random.h"
+#include "surface/random.h"
 
 SoakDriver::SoakDriver(TForm1& form, uint32_t seed)
     : form_(form), generator_(seed), first_size_(form.size()), pointer_(form.rect().center()) {

@@ -17,10 +17,6 @@ int64_t event_count() {
     return asked && *asked ? std::atoll(asked) : 100000;
 }
 
-const std::string pyramid =
-    "rectangle 90 0 130 20\nrectangle 70 20 150 40\nrectangle 50 40 170 60\n"
-    "rectangle 30 60 190 80\nrectangle 10 80 210 100\n";
-
 class Soak : public FormTest {
 protected:
     // Erase whitens the whole surface, "pyramida" draws the pyramid in the current pen, and a left
@@ -36,7 +32,7 @@ protected:
         QTest::mouseMove(window(), on_area({60, 210}));
         QTest::mouseRelease(window(), Qt::LeftButton, {}, on_area({60, 210}));
         std::string expected =
-            "pen " + std::to_string(pen) + "\n" + pyramid + "moveto 10 200\nlineto 60 210\n";
+            "pen " + std::to_string(pen) + "\n" + pyramid_ops() + "moveto 10 200\nlineto 60 210\n";
         EXPECT_EQ(difference(surface(), drawn(expected)), "") << "after pyramida and a drag";
         EXPECT_FALSE(kreslim);
     }

@@ -53,10 +53,6 @@ const Steps right_released_outside = {press(R, {40, 40}), move({80, 40}), move(b
                                       release(R, background)};
 const std::string right_released_outside_drawn = "moveto 40 40\nlineto 80 40\n";
 
-const std::string pyramid =
-    "rectangle 90 0 130 20\nrectangle 70 20 150 40\nrectangle 50 40 170 60\n"
-    "rectangle 30 60 190 80\nrectangle 10 80 210 100\n";
-
 struct StrokeRow {
     const char* name;
     Steps steps;
@@ -142,7 +138,7 @@ const StrokeRow stroke_rows[] = {
     {"LeftPressOnAButtonDuringARightDragClicksIt",
      {press(R, {40, 40}), move({80, 40}), move(on_pyramida), press(L, on_pyramida),
       release(L, on_pyramida), move({100, 150}), release(R, {100, 150})},
-     "moveto 40 40\nlineto 80 40\n" + pyramid + "lineto 100 150\n",
+     "moveto 40 40\nlineto 80 40\n" + pyramid_ops() + "lineto 100 150\n",
      false},
 };
 

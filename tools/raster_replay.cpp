@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iostream>
 
-#include "ops_script.h"
-#include "qt_view.h"
+#include "ops_canvas.h"
+#include "surface/qt_view.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "canvas.h"
+#include "surface/canvas.h"
 
-#include "text.h"
+#include "surface/text.h"
 
 using raster::pixel_from_bgr;
 
@@ -15,8 +15,8 @@ void TCanvas::FillRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
 }
 
 void TCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
-    changed(raster_.rectangle(X1, Y1, X2, Y2, pixel_from_bgr(Pen.Color),
-                              pixel_from_bgr(Brush.Color)));
+    changed(
+        raster_.rectangle(X1, Y1, X2, Y2, pixel_from_bgr(Pen.Color), pixel_from_bgr(Brush.Color)));
 }
 
 void TCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
@@ -30,7 +30,9 @@ void TCanvas::TextOut(int32_t X, int32_t Y, const QString& Text) {
     changed(cell.changed);
 }
 
-void TCanvas::MoveTo(int32_t X, int32_t Y) { PenPos = {X, Y}; }
+void TCanvas::MoveTo(int32_t X, int32_t Y) {
+    PenPos = {X, Y};
+}
 
 void TCanvas::LineTo(int32_t X, int32_t Y) {
     raster::Box box = raster_.line(PenPos.X, PenPos.Y, X, Y, pixel_from_bgr(Pen.Color));

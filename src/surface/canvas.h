@@ -4,26 +4,13 @@
 #include <cstdint>
 #include <functional>
 
-#include "color.h"
-#include "raster.h"
+#include "raster/raster.h"
+#include "surface/color.h"
+#include "surface/graphics_types.h"
 
 enum TPenStyle { psSolid };
 enum TPenMode { pmCopy };
 enum TBrushStyle { bsSolid };
-enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-
-struct TPoint {
-    int32_t X = 0;
-    int32_t Y = 0;
-    bool operator==(const TPoint&) const = default;
-};
-
-struct TRect {
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Right = 0;
-    int32_t Bottom = 0;
-};
 
 struct TPen {
     TGraphicsColor Color = clBlack;
@@ -35,14 +22,6 @@ struct TPen {
 struct TBrush {
     TGraphicsColor Color = clWhite;
     TBrushStyle Style = bsSolid;
-};
-
-// An empty name and a size of 0 stand for the platform's default font and size.
-struct TFont {
-    QString Name;
-    int Size = 0;
-    TGraphicsColor Color = clBlack;
-    int Style = 0;
 };
 
 // The drawing state of one surface and the operations that draw on it with that state.

@@ -3,8 +3,8 @@
 #include <QColor>
 #include <QImage>
 
-#include "color.h"
-#include "raster.h"
+#include "raster/raster.h"
+#include "surface/color.h"
 
 // Qt's views of the surface: its pixels as a QImage and its colours as QColor.
 

@@ -1,4 +1,4 @@
-#include "random.h"
+#include "surface/random.h"
 
 #include <chrono>
 #include <random>
@@ -36,9 +36,13 @@ int32_t Random(int32_t n) {
     return int32_t(u * uint64_t(n) >> 32);
 }
 
-void Randomize() { RandSeed = GetTickCount(); }
+void Randomize() {
+    RandSeed = GetTickCount();
+}
 
-uint32_t GetTickCount() { return tick_source()(); }
+uint32_t GetTickCount() {
+    return tick_source()();
+}
 
 void SetTickSource(std::function<uint32_t()> source) {
     tick_source() = source ? std::move(source) : steady_milliseconds;

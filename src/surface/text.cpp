@@ -1,4 +1,4 @@
-#include "text.h"
+#include "surface/text.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -6,8 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "canvas.h"
-#include "qt_view.h"
+#include "surface/qt_view.h"
 
 namespace {
 

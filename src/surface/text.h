@@ -3,12 +3,11 @@
 #include <QString>
 #include <cstdint>
 
-#include "raster.h"
-
-struct TFont;
+#include "raster/raster.h"
+#include "surface/graphics_types.h"
 
 struct TextCell {
-    int32_t pen_x = 0;      // where the next text would start
+    int32_t pen_x = 0;    // where the next text would start
     raster::Box changed;  // the pixels the text covered on the surface
 };
 

@@ -1,9 +1,9 @@
-#include "accessible.h"
+#include "widgets/accessible.h"
 
 #include <QAccessibleWidget>
 
-#include "form.h"
-#include "image.h"
+#include "widgets/form.h"
+#include "widgets/image.h"
 
 namespace {
 

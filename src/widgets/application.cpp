@@ -1,4 +1,4 @@
-#include "application.h"
+#include "widgets/application.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "destroyed_window_watch.h"
+#include "widgets/destroyed_window_watch.h"
 
 namespace {
 

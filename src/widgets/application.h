@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "form.h"
+#include "widgets/form.h"
 
 // The application object: owns the toolkit's application and the forms, and runs the loop.
 class TApplication {

@@ -1,4 +1,4 @@
-#include "button.h"
+#include "widgets/button.h"
 
 TButton::TButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
     // Outside a dialog a focused button ignores Enter and Return unless it is auto-default.

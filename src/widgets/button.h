@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "events.h"
+#include "widgets/events.h"
 
 // A push button that runs OnClick when clicked or pressed with Space, Enter or Return.
 class TButton : public QPushButton {

@@ -1,4 +1,4 @@
-#include "destroyed_window_watch.h"
+#include "widgets/destroyed_window_watch.h"
 
 #include <xcb/xproto.h>
 

@@ -1,10 +1,10 @@
-#include "form.h"
+#include "widgets/form.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "accessible.h"
-#include "pointer_router.h"
+#include "widgets/accessible.h"
+#include "widgets/pointer_router.h"
 
 TForm::TForm(const QString& caption, int left, int top, int client_width, int client_height) {
     install_accessible_roles();

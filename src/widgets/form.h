@@ -3,10 +3,10 @@
 #include <QString>
 #include <QWidget>
 
-#include "button.h"
-#include "canvas.h"
-#include "events.h"
-#include "image.h"
+#include "surface/canvas.h"
+#include "widgets/button.h"
+#include "widgets/events.h"
+#include "widgets/image.h"
 
 // A top-level window whose controls sit at fixed places in its client area: nothing is laid
 // out, so resizing the window moves and resizes nothing.

@@ -1,11 +1,11 @@
-#include "image.h"
+#include "widgets/image.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "pixel.h"
-#include "qt_view.h"
+#include "surface/qt_view.h"
+#include "widgets/pixel.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "canvas.h"
-#include "events.h"
+#include "surface/canvas.h"
+#include "widgets/events.h"
 
 // Shows a drawing surface and reports the mouse over it. The surface is made on the first
 // Canvas() call at the control's size of that moment and keeps that size for good.

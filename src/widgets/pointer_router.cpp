@@ -1,10 +1,10 @@
-#include "pointer_router.h"
+#include "widgets/pointer_router.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWindow>
 
-#include "pixel.h"
+#include "widgets/pixel.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ellipse_rows.h"
+#include "raster/ellipse_rows.h"
 
 namespace raster {
 
@@ -27,7 +27,9 @@ struct Box {
 // What the operations have visited: the measure of their work, independent of any clock.
 struct WorkCount {
     uint64_t rows = 0;
-    uint64_t spans = 0;
+    uint64_t spans = 0;         // runs of pixels set, a line's pixels one each
+    uint64_t walk_steps = 0;    // steps of the ellipse walk, which covers the whole box
+    uint64_t square_roots = 0;  // taken by the per-row ellipse rule
 };
 
 // A fixed-size pixel buffer and the drawing operations on it. Coordinates are any signed 32-bit
@@ -53,8 +55,8 @@ public:
 private:
     size_t index(int32_t x, int32_t y) const { return size_t(y) * size_t(width_) + size_t(x); }
     Pixel* row_start(int64_t y) { return pixels_.data() + size_t(y) * size_t(width_); }
-    // Columns first..last of a row on the surface, clipped to its width.
-    void fill_columns(Pixel* row, int64_t first, int64_t last, Pixel colour);
+    // Columns first..last of row y, which is on the surface, clipped to its width.
+    void fill_columns(int64_t y, int64_t first, int64_t last, Pixel colour);
     // The first columns of an ellipse box's rows first_row - 1 to last_row + 1.
     const int64_t* row_firsts(int64_t top, uint32_t width, uint32_t height, int64_t first_row,
                               int64_t last_row);

@@ -7,17 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "canvas.h"
-
 // A script of drawing operations, one per line: `size W H` first, then pen, brush, fillrect,
-// rectangle, ellipse, moveto and lineto with decimal (or 0x hexadecimal) arguments.
+// rectangle, ellipse, moveto and lineto with decimal (or 0x hexadecimal) arguments; a line whose
+// first word starts with `#` is a comment. Coordinates are 32-bit, colours 0x00BBGGRR.
 struct ScriptOp {
     enum Kind { Pen, Brush, FillRect, Rectangle, Ellipse, MoveTo, LineTo };
     Kind kind;
-    std::array<int64_t, 4> args{};
+    std::array<int32_t, 4> args{};  // coordinates, or the colour in args[0]
     int line = 0;
     std::string text;  // the line as written, for messages
 };
+
+// Sides of the surface a script may ask for, 1 to this.
+constexpr int32_t max_script_side = 1 << 14;
 
 struct Script {
     int32_t width = 0;
@@ -32,6 +34,3 @@ struct ScriptError {
 
 // Reads a whole script; on failure fills `error` with the first bad line and returns nothing.
 std::optional<Script> parse_script(std::istream& in, ScriptError& error);
-
-// Runs one operation on the canvas.
-void run_op(const ScriptOp& op, TCanvas& canvas);

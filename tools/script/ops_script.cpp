@@ -14,13 +14,14 @@ struct OpShape {
 };
 
 constexpr OpShape shapes[] = {
-    {"pen", ScriptOp::Pen, 1, true},           {"brush", ScriptOp::Brush, 1, true},
-    {"fillrect", ScriptOp::FillRect, 4, false}, {"rectangle", ScriptOp::Rectangle, 4, false},
-    {"ellipse", ScriptOp::Ellipse, 4, false},   {"moveto", ScriptOp::MoveTo, 2, false},
+    {"pen", ScriptOp::Pen, 1, true},
+    {"brush", ScriptOp::Brush, 1, true},
+    {"fillrect", ScriptOp::FillRect, 4, false},
+    {"rectangle", ScriptOp::Rectangle, 4, false},
+    {"ellipse", ScriptOp::Ellipse, 4, false},
+    {"moveto", ScriptOp::MoveTo, 2, false},
     {"lineto", ScriptOp::LineTo, 2, false},
 };
-
-constexpr int32_t max_side = 1 << 14;
 
 // A coordinate must fit in 32 signed bits, a colour in 0x00BBGGRR.
 std::optional<int64_t> parse_number(const std::string& token, bool colour) {
@@ -52,7 +53,7 @@ std::vector<std::string> split(const std::string& line) {
 
 // Checks the argument count and reads the arguments, or says what is wrong with them.
 std::optional<std::string> read_args(const std::vector<std::string>& tokens, int arity, bool colour,
-                                     std::array<int64_t, 4>& args) {
+                                     std::array<int32_t, 4>& args) {
     if (int(tokens.size()) - 1 != arity) {
         return "'" + tokens[0] + "' takes " + std::to_string(arity) + " argument(s), got " +
                std::to_string(tokens.size() - 1);
@@ -63,7 +64,7 @@ std::optional<std::string> read_args(const std::vector<std::string>& tokens, int
             return "'" + tokens[size_t(i) + 1] + "' is not " +
                    (colour ? "a colour 0x00BBGGRR" : "a 32-bit integer");
         }
-        args[size_t(i)] = *value;
+        args[size_t(i)] = int32_t(*value);
     }
     return std::nullopt;
 }
@@ -82,12 +83,13 @@ std::optional<Script> parse_script(std::istream& in, ScriptError& error) {
             error = {number, std::move(message)};
             return std::nullopt;
         };
-        std::array<int64_t, 4> args{};
+        std::array<int32_t, 4> args{};
         if (tokens[0] == "size") {
             if (sized) return fail("'size' may appear only once");
             if (auto problem = read_args(tokens, 2, false, args)) return fail(*problem);
-            if (args[0] < 1 || args[1] < 1 || args[0] > max_side || args[1] > max_side) {
-                return fail("size must be 1.." + std::to_string(max_side) + " on each side");
+            if (args[0] < 1 || args[1] < 1 || args[0] > max_script_side ||
+                args[1] > max_script_side) {
+                return fail("size must be 1.." + std::to_string(max_script_side) + " on each side");
             }
             script.width = int32_t(args[0]);
             script.height = int32_t(args[1]);
@@ -110,17 +112,4 @@ std::optional<Script> parse_script(std::istream& in, ScriptError& error) {
         return std::nullopt;
     }
     return script;
-}
-
-void run_op(const ScriptOp& op, TCanvas& canvas) {
-    auto a = [&](size_t i) { return int32_t(op.args[i]); };
-    switch (op.kind) {
-        case ScriptOp::Pen: canvas.Pen.Color = TGraphicsColor(op.args[0]); break;
-        case ScriptOp::Brush: canvas.Brush.Color = TGraphicsColor(op.args[0]); break;
-        case ScriptOp::FillRect: canvas.FillRect(a(0), a(1), a(2), a(3)); break;
-        case ScriptOp::Rectangle: canvas.Rectangle(a(0), a(1), a(2), a(3)); break;
-        case ScriptOp::Ellipse: canvas.Ellipse(a(0), a(1), a(2), a(3)); break;
-        case ScriptOp::MoveTo: canvas.MoveTo(a(0), a(1)); break;
-        case ScriptOp::LineTo: canvas.LineTo(a(0), a(1)); break;
-    }
 }
