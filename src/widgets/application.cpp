@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -109,6 +111,17 @@ void size_fonts_for_96_dpi() {
     QApplication::setFont(font);
 }
 
+// An icon theme's own version of our icon replaces the built-in copy a moment after the window
+// has shown: looking the id up in the theme costs more than all the rest of start-up, and the
+// first frame should not wait for it.
+void use_theme_icon_soon() {
+    QTimer::singleShot(std::chrono::seconds(1), qApp, [] {
+        if (QIcon::hasThemeIcon(KRESLENIE_APP_ID)) {
+            QApplication::setWindowIcon(QIcon::fromTheme(KRESLENIE_APP_ID));
+        }
+    });
+}
+
 }  // namespace
 
 // Never destroyed: Qt must not be torn down after main returns; Run finalises it before.
@@ -126,12 +139,11 @@ void TApplication::Initialize() {
     }
     // The menu entry's id is the Wayland app_id by which a compositor finds the entry and its
     // icon; on X11 the window class, "kreslenie" from the program name, is its StartupWMClass.
-    // The window icon is the installed one, or our own copy when it is not installed; a static
-    // library's resources are linked in only when asked for by name.
+    // The window shows our own copy of the icon first (a static library's resources are linked
+    // in only when asked for by name); see use_theme_icon_soon.
     Q_INIT_RESOURCE(window_icon);
     QGuiApplication::setDesktopFileName(KRESLENIE_APP_ID);
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(KRESLENIE_APP_ID, QIcon(":/icons/" KRESLENIE_APP_ID ".svg")));
+    QApplication::setWindowIcon(QIcon(":/icons/" KRESLENIE_APP_ID ".svg"));
 }
 
 void TApplication::adopt(TForm* form) {
@@ -148,6 +160,7 @@ void TApplication::Run() {
     if (!forms_.empty()) {
         TForm& main_window = *forms_.front();
         main_window.show();
+        use_theme_icon_soon();
         DestroyedWindowWatch watch(main_window);
         ExitStatus = app_->exec();
     }
