@@ -116,9 +116,8 @@ void size_fonts_for_96_dpi() {
 // first frame should not wait for it.
 void use_theme_icon_soon() {
     QTimer::singleShot(std::chrono::seconds(1), qApp, [] {
-        if (QIcon::hasThemeIcon(KRESLENIE_APP_ID)) {
-            QApplication::setWindowIcon(QIcon::fromTheme(KRESLENIE_APP_ID));
-        }
+        QIcon themed = QIcon::fromTheme(KRESLENIE_APP_ID);
+        if (!themed.isNull()) QApplication::setWindowIcon(themed);
     });
 }
 
