@@ -67,13 +67,9 @@ run_at() {
     echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
     env "$@" "$program" 2>"$work/app.log" &
     app_pid=$!
-    local window
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
-        fail "$label: no visible window named Form1"
+    find_window "$label: "
     local width height
-    read -r client_x client_y width height < <(xwininfo -id "$window" | awk '
-        /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-        /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}')
+    read -r client_x client_y width height < <(window_geometry)
     [ "$width x $height" = "$((341 * k)) x $((247 * k))" ] ||
         fail "$label: client size $width x $height, expected $((341 * k)) x $((247 * k))"
     area_x=$((client_x + 8 * k)) area_y=$((client_y + 16 * k))
