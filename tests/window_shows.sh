@@ -6,18 +6,16 @@
 set -euo pipefail
 program=$1
 desktop=$2
-fail() { echo "window_shows: $*" >&2; exit 1; }
 
-"$program" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true' EXIT
+source "$(dirname "$0")/screen_checks.sh"
 
-# The timeout only keeps a broken start from hanging the test run; it asserts nothing.
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
-    fail "no visible window named Form1"
-kill -0 "$pid" 2>/dev/null || fail "the program exited"
+"$program" 2>"$work/app.log" &
+app_pid=$!
+find_window
+kill -0 "$app_pid" 2>/dev/null || fail "the program exited"
 
-size=$(xwininfo -id "$window" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}')
+read -r _ _ width height < <(window_geometry)
+size=${width}x$height
 echo "window $window: $size"
 [ "$size" = "341x247" ] || fail "client size $size, expected 341x247"
 
