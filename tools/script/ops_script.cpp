@@ -6,21 +6,16 @@
 
 namespace {
 
-struct OpShape {
+struct OpName {
     std::string_view name;
-    ScriptOp::Kind kind;
-    int arity;
-    bool colour;
+    OpKind kind;
 };
 
-constexpr OpShape shapes[] = {
-    {"pen", ScriptOp::Pen, 1, true},
-    {"brush", ScriptOp::Brush, 1, true},
-    {"fillrect", ScriptOp::FillRect, 4, false},
-    {"rectangle", ScriptOp::Rectangle, 4, false},
-    {"ellipse", ScriptOp::Ellipse, 4, false},
-    {"moveto", ScriptOp::MoveTo, 2, false},
-    {"lineto", ScriptOp::LineTo, 2, false},
+constexpr OpName names[] = {
+    {"pen", OpKind::Pen},           {"brush", OpKind::Brush},
+    {"fillrect", OpKind::FillRect}, {"rectangle", OpKind::Rectangle},
+    {"ellipse", OpKind::Ellipse},   {"moveto", OpKind::MoveTo},
+    {"lineto", OpKind::LineTo},
 };
 
 // A coordinate must fit in 32 signed bits, a colour in 0x00BBGGRR.
@@ -96,16 +91,17 @@ std::optional<Script> parse_script(std::istream& in, ScriptError& error) {
             sized = true;
             continue;
         }
-        const OpShape* shape = nullptr;
-        for (const OpShape& s : shapes) {
-            if (s.name == tokens[0]) shape = &s;
+        const OpName* op = nullptr;
+        for (const OpName& n : names) {
+            if (n.name == tokens[0]) op = &n;
         }
-        if (!shape) return fail("unknown operation '" + tokens[0] + "'");
+        if (!op) return fail("unknown operation '" + tokens[0] + "'");
         if (!sized) return fail("the first operation must be 'size W H'");
-        if (auto problem = read_args(tokens, shape->arity, shape->colour, args)) {
+        bool colour = op->kind == OpKind::Pen || op->kind == OpKind::Brush;
+        if (auto problem = read_args(tokens, arity(op->kind), colour, args)) {
             return fail(*problem);
         }
-        script.ops.push_back({shape->kind, args, number, line});
+        script.ops.push_back({op->kind, args, number, line});
     }
     if (!sized) {
         error = {number, "the script ends before its 'size W H' line"};
