@@ -39,6 +39,11 @@ std::optional<int64_t> parse_number(const std::string& token, bool colour) {
     return value >= INT32_MIN && value <= INT32_MAX ? std::optional(value) : std::nullopt;
 }
 
+// A word of the script in quotes, as a message shows it.
+std::string quoted(const std::string& word) {
+    return "'" + printable(word) + "'";
+}
+
 std::vector<std::string> split(const std::string& line) {
     std::istringstream words(line);
     std::vector<std::string> tokens;
@@ -50,13 +55,13 @@ std::vector<std::string> split(const std::string& line) {
 std::optional<std::string> read_args(const std::vector<std::string>& tokens, int arity, bool colour,
                                      std::array<int32_t, 4>& args) {
     if (int(tokens.size()) - 1 != arity) {
-        return "'" + tokens[0] + "' takes " + std::to_string(arity) + " argument(s), got " +
+        return quoted(tokens[0]) + " takes " + std::to_string(arity) + " argument(s), got " +
                std::to_string(tokens.size() - 1);
     }
     for (int i = 0; i < arity; ++i) {
         auto value = parse_number(tokens[size_t(i) + 1], colour);
         if (!value) {
-            return "'" + tokens[size_t(i) + 1] + "' is not " +
+            return quoted(tokens[size_t(i) + 1]) + " is not " +
                    (colour ? "a colour 0x00BBGGRR" : "a 32-bit integer");
         }
         args[size_t(i)] = int32_t(*value);
@@ -65,6 +70,25 @@ std::optional<std::string> read_args(const std::vector<std::string>& tokens, int
 }
 
 }  // namespace
+
+std::string printable(std::string_view text, size_t limit) {
+    std::string shown;
+    for (char c : text.substr(0, limit)) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\') {
+            shown += "\\\\";
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            shown += c;
+        } else {
+            static constexpr char hex[] = "0123456789abcdef";
+            shown += {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+        }
+    }
+    if (text.size() > limit) {
+        shown += "... (" + std::to_string(text.size()) + " bytes)";
+    }
+    return shown;
+}
 
 std::optional<Script> parse_script(std::istream& in, ScriptError& error) {
     Script script;
@@ -95,7 +119,7 @@ std::optional<Script> parse_script(std::istream& in, ScriptError& error) {
         for (const OpName& n : names) {
             if (n.name == tokens[0]) op = &n;
         }
-        if (!op) return fail("unknown operation '" + tokens[0] + "'");
+        if (!op) return fail("unknown operation " + quoted(tokens[0]));
         if (!sized) return fail("the first operation must be 'size W H'");
         bool colour = op->kind == OpKind::Pen || op->kind == OpKind::Brush;
         if (auto problem = read_args(tokens, arity(op->kind), colour, args)) {

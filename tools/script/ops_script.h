@@ -5,6 +5,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A script of drawing operations, one per line: `size W H` first, then pen, brush, fillrect,
@@ -50,4 +51,11 @@ struct ScriptError {
 };
 
 // Reads a whole script; on failure fills `error` with the first bad line and returns nothing.
+// The message shows the script's words as printable text (see printable).
 std::optional<Script> parse_script(std::istream& in, ScriptError& error);
+
+// Text from a file or the command line, fit for a message on a terminal: bytes outside printable
+// ASCII, which include NUL and the escape sequences that drive a terminal, shown as \xHH, a
+// backslash as \\, and text longer than `limit` bytes cut, saying how long it was.
+constexpr size_t max_word_shown = 64;
+std::string printable(std::string_view text, size_t limit = max_word_shown);
