@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Sourced by the tests that run the program in a real window: a scratch folder, the processes
 # to stop at the end, failing with the program's log, finding the window and its place, and
 # comparing the drawing area on the screen with a PNG. Before comparing, the test sets area_x and
