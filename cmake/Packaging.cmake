@@ -30,8 +30,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # dpkg-shlibdeps names the libraries the binary links (libqt6widgets6, libqt6gui6, libqt6core6,
 # libc6, libstdc++6); what it loads at run time without linking has to be named by hand.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libqt6svg6 draws the window icon, an SVG compiled into the program.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
 # Qt's Wayland plugin: without it a Wayland session warns that the plugin is missing and falls
 # back to Xwayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "ops_script.h"
-
 namespace raster_fuzz {
 namespace {
 
@@ -13,19 +11,6 @@ constexpr int32_t int_max = std::numeric_limits<int32_t>::max();
 
 constexpr Kind kinds[8] = {Kind::Pen,      Kind::Brush,     Kind::MoveTo,  Kind::LineTo,
                            Kind::FillRect, Kind::Rectangle, Kind::Ellipse, Kind::LineTo};
-
-int arity(Kind kind) {
-    switch (kind) {
-        case Kind::Pen:
-        case Kind::Brush:
-            return 1;
-        case Kind::MoveTo:
-        case Kind::LineTo:
-            return 2;
-        default:
-            return 4;
-    }
-}
 
 std::vector<int32_t> landmarks(int32_t width, int32_t height) {
     return {0,           -1,         1,           width,      width - 1, width + 1,  height,
@@ -102,27 +87,6 @@ void put_le(std::vector<uint8_t>& out, int count, uint32_t value) {
     for (int i = 0; i < count; ++i) out.push_back(uint8_t(value >> (8 * i)));
 }
 
-// The fuzzer's kind of each script operation.
-Kind kind_of(ScriptOp::Kind kind) {
-    switch (kind) {
-        case ScriptOp::Pen:
-            return Kind::Pen;
-        case ScriptOp::Brush:
-            return Kind::Brush;
-        case ScriptOp::FillRect:
-            return Kind::FillRect;
-        case ScriptOp::Rectangle:
-            return Kind::Rectangle;
-        case ScriptOp::Ellipse:
-            return Kind::Ellipse;
-        case ScriptOp::MoveTo:
-            return Kind::MoveTo;
-        case ScriptOp::LineTo:
-            return Kind::LineTo;
-    }
-    return Kind::MoveTo;
-}
-
 // Seeds move every figure by (1, 1) for the translation check.
 constexpr uint8_t seed_shift = (1 + 1) << 3 | (1 + 3) << 5;
 
@@ -155,7 +119,7 @@ std::optional<std::vector<uint8_t>> encode_script(std::istream& in, std::string&
     put_le(out, 2, uint32_t(script->width - 1));
     put_le(out, 2, uint32_t(script->height - 1));
     for (const ScriptOp& op : script->ops) {
-        Kind kind = kind_of(op.kind);
+        Kind kind = op.kind;
         out.push_back(uint8_t(uint8_t(kind) | seed_shift));
         if (kind == Kind::Pen || kind == Kind::Brush) {
             put_le(out, 3, uint32_t(op.args[0]));

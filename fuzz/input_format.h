@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "ops_script.h"
+
 // The fuzzer's input: a surface size and a sequence of drawing operations and state changes.
 //
 // Bytes 0-3: width - 1 and height - 1 as little-endian 16-bit numbers, each taken modulo
 // max_side. Then one operation after another until the input runs out:
-//   an opcode byte: bits 0-2 the kind (see Kind; 7 is a second LineTo), bits 3-4 and 5-7 the
+//   an opcode byte: bits 0-2 the kind (OpKind's order; 7 is a second LineTo), bits 3-4 and 5-7 the
 //     shift (x: 0..3 -> -1..2, y: 0..7 -> -3..4) the checker moves the figure by;
 //   pen, brush: 3 bytes, the colour 0x00BBGGRR little-endian;
 //   moveto, lineto: 2 coordinates; fillrect, rectangle, ellipse: 4 coordinates.
@@ -27,7 +29,7 @@ namespace raster_fuzz {
 
 constexpr int32_t max_side = 300;
 
-enum class Kind : uint8_t { Pen, Brush, MoveTo, LineTo, FillRect, Rectangle, Ellipse };
+using Kind = OpKind;
 
 struct Op {
     Kind kind = Kind::MoveTo;

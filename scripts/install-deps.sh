@@ -5,7 +5,6 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config   # compiler and build
     qt6-base-dev libgl-dev libxcb1-dev             # Qt 6 Widgets; X11's events
-    libqt6svg6                                     # the window icon, an SVG
     libgtest-dev libbenchmark-dev                  # unit tests and benchmarks
     valgrind time                                  # bench/startup: instructions and peak memory
     clang libclang-rt-14-dev                       # the raster fuzzer (libFuzzer, sanitizers)

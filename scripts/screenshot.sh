@@ -13,10 +13,10 @@ if [ -z "${KRESLENIE_SCREENSHOT_DISPLAY:-}" ]; then
     exec env KRESLENIE_SCREENSHOT_DISPLAY=1 scripts/with-xvfb.sh "$0" "$program" "$output"
 fi
 
-"$program" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true' EXIT
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
+source tests/screen_checks.sh
+"$program" 2>"$work/app.log" &
+app_pid=$!
+find_window
 
 # The drawing area at (8, 16), 220 x 220, in the window; the buttons in a column at x = 240.
 area() { import -window "$window" -crop 220x220+8+16 rgb:- | md5sum; }

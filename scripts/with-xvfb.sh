@@ -22,9 +22,16 @@ done
 
 dir=$(mktemp -d)
 xvfb_pid="" wm_pid=""
+# Each step on its own line, none able to end the trap early under set -e: a process that is
+# already gone, or a wait that returns the signal's status, still lets the rest be stopped.
+stop() {
+    [ -n "$1" ] || return 0
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
 cleanup() {
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    stop "$wm_pid"
+    stop "$xvfb_pid"
     rm -rf "$dir"
 }
 trap cleanup EXIT

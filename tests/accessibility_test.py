@@ -89,11 +89,10 @@ try:
         return None
 
     application = wait_for("the program on the accessibility bus", our_application)
-    window_id = run("timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name",
-                    "^Form1$").split()[0]
-    info = run("xwininfo", "-id", window_id)
-    client_x = int(info.split("Absolute upper-left X:")[1].split()[0])
-    client_y = int(info.split("Absolute upper-left Y:")[1].split()[0])
+    window_id, client_x, client_y, _, _ = run(
+        os.path.join(os.path.dirname(os.path.abspath(__file__)), "screen_checks.sh"),
+        "window").split()
+    client_x, client_y = int(client_x), int(client_y)
 
     # The tree: application, one frame, and the controls in the order they were made.
     check(application.getRole() == pyatspi.ROLE_APPLICATION, "top is " + describe(application))

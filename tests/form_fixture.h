@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "finalize_application.h"
 #include "ops_canvas.h"
 #include "surface/qt_view.h"
 #include "surface/random.h"
@@ -126,15 +127,6 @@ inline std::string difference(const QImage& actual, const QImage& expected) {
     }
     return count ? std::to_string(count) + " pixels differ, first " + first : "";
 }
-
-// Qt's platform is freed once all tests have run, while the program is still whole.
-class FinalizeApplication : public testing::Environment {
-public:
-    void TearDown() override { Application->Finalize(); }
-};
-
-inline testing::Environment* const finalize_application =
-    testing::AddGlobalTestEnvironment(new FinalizeApplication);
 
 class FormTest : public testing::Test {
 protected:

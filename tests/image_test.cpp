@@ -10,17 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "finalize_application.h"
 #include "widgets/application.h"
 
 namespace {
-
-class FinalizeApplication : public testing::Environment {
-public:
-    void TearDown() override { Application->Finalize(); }
-};
-
-testing::Environment* const finalize_application =
-    testing::AddGlobalTestEnvironment(new FinalizeApplication);
 
 class Image : public testing::Test {
 protected:

@@ -1,10 +1,17 @@
 // Runs the raster-replay tool: malformed scripts and unreadable paths are refused with the
-// place of the fault, good scripts (extreme coordinates included) give the expected picture.
+// place of the fault in one printable line, outputs it cannot write with the system's reason,
+// FIFOs and device nodes are written as they are, and good scripts (extreme coordinates
+// included) give the expected picture.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 struct Result {
     int status = -1;
@@ -43,10 +51,12 @@ private:
 
 struct Malformed {
     const char* fault;
-    const char* script;
+    std::string script;
     int line;
-    const char* says;
+    std::string says;
 };
+
+const std::string megabyte_word(1 << 20, '7');
 
 const Malformed malformed[] = {
     {"unknown operation", "size 4 4\nfillrect 0 0 1 1\ncircle 1 1 2\n", 3, "'circle'"},
@@ -69,7 +79,25 @@ const Malformed malformed[] = {
     {"second size", "size 4 4\nsize 4 4\n", 2, "'size'"},
     {"side of zero", "size 0 4\n", 1, "size"},
     {"side missing", "size 4\n", 1, "takes 2"},
+    // Bytes of the script reach a terminal only escaped, a long word only cut.
+    {"NUL in a word", "size 4 4\nmove\0to 1 2\n"s, 2, "'move\\x00to'"},
+    {"terminal escape sequence", "size 4 4\n\x1b]0;owned\x07\x1b[2J 1\n", 2,
+     "'\\x1b]0;owned\\x07\\x1b[2J'"},
+    {"byte above ASCII", "size 4 4\npen 0x\xff\n", 2, "'0x\\xff'"},
+    {"backslash", "size 4 4\nlineto 1 \\x41\n", 2, "'\\\\x41'"},
+    {"word of a megabyte", "size 4 4\nmoveto " + megabyte_word + " 1\n", 2,
+     "'" + std::string(64, '7') + "... (1048576 bytes)'"},
 };
+
+// One line of printable ASCII, short whatever the script holds.
+bool one_printable_line(const std::string& message) {
+    if (message.size() > 400 || message.empty() || message.back() != '\n') return false;
+    for (size_t i = 0; i + 1 < message.size(); ++i) {
+        auto byte = static_cast<unsigned char>(message[i]);
+        if (byte < 0x20 || byte >= 0x7F) return false;
+    }
+    return true;
+}
 
 TEST_F(RasterReplay, RefusesMalformedScriptsNamingTheLine) {
     for (const Malformed& m : malformed) {
@@ -81,6 +109,7 @@ TEST_F(RasterReplay, RefusesMalformedScriptsNamingTheLine) {
         EXPECT_NE(r.message.find(place), std::string::npos)
             << "wanted " << place << " in " << r.message;
         EXPECT_NE(r.message.find(m.says), std::string::npos) << r.message;
+        EXPECT_TRUE(one_printable_line(r.message)) << r.message.substr(0, 400);
         EXPECT_FALSE(fs::exists(png()));
     }
 }
@@ -99,13 +128,58 @@ TEST_F(RasterReplay, RefusesPathsItCannotReadAsScripts) {
     }
 }
 
-TEST_F(RasterReplay, ReportsAnOutputItCannotWrite) {
+// Outputs that are no regular file: refused with the system's reason, or written as they are.
+TEST_F(RasterReplay, WritesOnlyWhereItShould) {
     fs::path script = write_script("size 2 2\n");
-    fs::path unwritable = dir_path() / "no-such-folder" / "out.png";
-    Result r = replay(script, unwritable);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.message.find("cannot write '" + unwritable.string() + "'"), std::string::npos)
-        << r.message;
+    struct Output {
+        const char* fault;
+        fs::path path;
+        int status;
+        std::string says;  // with the path, after "cannot write '...': "; empty when written
+        fs::file_type type_after;
+    };
+    fs::path folder = dir_path() / "folder";
+    fs::create_directory(folder);
+    fs::path fifo = dir_path() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const Output outputs[] = {
+        {"missing folder", dir_path() / "no-such-folder" / "out.png", 1, std::strerror(ENOENT),
+         fs::file_type::not_found},
+        {"a folder", folder, 1, std::strerror(EISDIR), fs::file_type::directory},
+        {"a character device", "/dev/null", 0, "", fs::file_type::character},
+        {"a FIFO", fifo, 0, "", fs::file_type::fifo},
+    };
+    for (const Output& o : outputs) {
+        SCOPED_TRACE(o.fault);
+        // The FIFO's reader is there before the tool starts, so that the tool need not wait for
+        // it, and reads what the tool wrote once it has ended: a PNG of 2 x 2 fits in the pipe.
+        int reader = -1;
+        if (o.type_after == fs::file_type::fifo) {
+            reader = open(o.path.c_str(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0) << std::strerror(errno);
+        }
+        QProcess tool;
+        tool.start(RASTER_REPLAY, {QString::fromStdString(script.string()),
+                                   QString::fromStdString(o.path.string())});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        std::string message = tool.readAllStandardError().toStdString();
+        EXPECT_EQ(tool.exitCode(), o.status) << message;
+        if (o.says.empty()) {
+            EXPECT_EQ(message, "");
+        } else {
+            EXPECT_NE(message.find("cannot write '" + o.path.string() + "': " + o.says),
+                      std::string::npos)
+                << message;
+        }
+        EXPECT_EQ(fs::status(o.path).type(), o.type_after);
+        if (reader >= 0) {
+            char bytes[4096];
+            ssize_t count = read(reader, bytes, sizeof bytes);
+            close(reader);
+            QByteArray png(bytes, count > 0 ? qsizetype(count) : 0);
+            EXPECT_EQ(QImage::fromData(png, "PNG").size(), QSize(2, 2));
+        }
+    }
 }
 
 // One letter per pixel, for the colours used below.

@@ -20,9 +20,7 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && manage
 start_program() {
     env "${program_env[@]}" "$program" 2>"$work/app.log" &
     app_pid=$!
-    # The timeout only keeps a broken start from hanging the run.
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
-        fail "no visible window named Form1"
+    find_window
 }
 
 # Waits for the program to end and sets $status to its exit status; fails if it lives on.
@@ -33,12 +31,6 @@ await_exit() {
     status=0
     wait "$app_pid" || status=$?
     app_pid=""
-}
-
-# Client origin and size of the window as "X Y W H".
-geometry() {
-    xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-        /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}'
 }
 
 # The expected area after the operations in $ops so far, as a PNG the size of the area on the
@@ -66,7 +58,7 @@ client() { xdotool mousemove $((client_x + k * $1)) $((client_y + k * $2)); }
 
 start_program
 
-read -r client_x client_y width height < <(geometry)
+read -r client_x client_y width height < <(window_geometry)
 [ "$width x $height" = "$((341 * k)) x $((247 * k))" ] ||
     fail "client size $width x $height, expected $((341 * k)) x $((247 * k))"
 # A window manager puts its frame where the window asked to be, the client below the title bar.

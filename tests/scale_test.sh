@@ -40,17 +40,22 @@ changed_box() {
 
 click_button() { xdotool mousemove $((client_x + k * 277)) $((client_y + k * (28 + 24 * $1))) click 1; }
 
-# Waits until the area holds still after a click: the program draws asynchronously.
-settled_area() {
-    local previous="" now deadline=$((SECONDS + 10))
+# Grabs with $1 into $2 until two grabs 0.1 s apart are the same, since the program draws
+# asynchronously; with $3, a grab equal to that file does not count, as the click or key before
+# it has not shown yet. The deadline only keeps a broken run from hanging.
+settle() {
+    local grab=$1 file=$2 old="" previous="" now deadline=$((SECONDS + 10))
+    [ -z "${3:-}" ] || old=$(md5sum <"$3")
     while [ "$SECONDS" -lt "$deadline" ]; do
-        grab_area "$1"
-        now=$(md5sum <"$1")
-        [ "$now" = "$previous" ] && return 0
-        previous=$now
+        "$grab" "$file"
+        now=$(md5sum <"$file")
+        if [ "$now" != "$old" ]; then
+            [ "$now" = "$previous" ] && return 0
+            previous=$now
+        fi
         sleep 0.1
     done
-    fail "$label: the drawing area does not hold still"
+    fail "$label: the window does not ${3:+change and then }hold still"
 }
 
 # One scale: Xft.dpi, the whole factor the window is expected to show, the program's environment.
@@ -62,20 +67,17 @@ run_at() {
     echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
     env "$@" "$program" 2>"$work/app.log" &
     app_pid=$!
-    local window
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
-        fail "$label: no visible window named Form1"
+    find_window "$label: "
     local width height
-    read -r client_x client_y width height < <(xwininfo -id "$window" | awk '
-        /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-        /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}')
+    read -r client_x client_y width height < <(window_geometry)
     [ "$width x $height" = "$((341 * k)) x $((247 * k))" ] ||
         fail "$label: client size $width x $height, expected $((341 * k)) x $((247 * k))"
     area_x=$((client_x + 8 * k)) area_y=$((client_y + 16 * k))
 
-    # Captions, before any button is hovered or pressed.
-    sleep 0.3
-    grab_window "$work/window.png"
+    # Captions, before any button is hovered or pressed, once the first frame is on the screen.
+    convert -size "$((220 * k))x$((220 * k))" xc:white "$work/blank.png"
+    wait_for_area "$work/blank.png" "$label: start-up"
+    settle grab_window "$work/window.png"
     local margins
     margins=$(caption_margins "$work/window.png")
     if [ -z "${margins_96:-}" ]; then
@@ -104,11 +106,12 @@ run_at() {
     # "Ahoj" on the brush of a random rectangle, until a cell falls wholly inside the area; the
     # cell is what "Pis" changed.
     local cell="" attempt
+    grab_area "$work/after.png"
     for attempt in $(seq 30); do
         click_button 2
-        settled_area "$work/before.png"
+        settle grab_area "$work/before.png" "$work/after.png"
         click_button 0
-        settled_area "$work/after.png"
+        settle grab_area "$work/after.png" "$work/before.png"
         cell=$(changed_box "$work/before.png" "$work/after.png")
         IFS='x+' read -r w h x y <<<"$cell"
         [ $((x + w)) -lt $((220 * k)) ] && [ $((y + h)) -lt $((220 * k)) ] && break

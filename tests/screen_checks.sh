@@ -1,7 +1,10 @@
+#!/usr/bin/env bash
 # Sourced by the tests that run the program in a real window: a scratch folder, the processes
-# to stop at the end, failing with the program's log, and comparing the drawing area on the
-# screen with a PNG. Before comparing, the test sets area_x and area_y (the area's top-left
-# screen pixel), k (screen pixels per surface pixel) and out (where images of a failure go).
+# to stop at the end, failing with the program's log, finding the window and its place, and
+# comparing the drawing area on the screen with a PNG. Before comparing, the test sets area_x and
+# area_y (the area's top-left screen pixel), k (screen pixels per surface pixel) and out (where
+# images of a failure go).
+# Run as a command, `tests/screen_checks.sh window` prints "WINDOW X Y W H" (see below).
 
 test_name=$(basename "$0" .sh)
 work=$(mktemp -d)
@@ -58,3 +61,24 @@ wait_for_area() {
 
 # A PNG of the surface with each pixel enlarged to the k x k block the screen shows.
 enlarge() { convert "$1" -sample "$((100 * k))%" "$2"; }
+
+# The program's main window once it shows, in $window; fails with $1 before the message if it
+# does not. The timeout only keeps a broken start from hanging the run.
+find_window() {
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
+        fail "${1:-}no visible window named Form1"
+}
+
+# The screen position and size of $window's client area, as "X Y W H".
+window_geometry() {
+    xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+# For tests in other languages: the window and its client area, "WINDOW X Y W H".
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    set -euo pipefail
+    [ "${1:-}" = window ] || { echo "usage: tests/screen_checks.sh window" >&2; exit 2; }
+    find_window
+    echo "$window $(window_geometry)"
+fi

@@ -73,8 +73,35 @@ expect_ops() {
     "$replay" "$work/expected.ops" "$work/expected.png" || fail "cannot replay the expected drawing"
     wait_for_area "$work/expected.png" "$1"
 }
-client() { xdotool mousemove $((client_x + $1)) $((client_y + $2)); }
-area() { xdotool mousemove $((area_x + $1)) $((area_y + $2)); }
+# weston's pointer as the place of the cursor it draws, "X0 Y0 X1 Y1" in its output; nothing
+# while no cursor shows, as after the pointer entered a surface whose client has not set one.
+cursor_view() {
+    weston-debug scene-graph 2>/dev/null | awk '
+        /role wl_pointer-cursor/ {found = 1; next}
+        found && /position:/ {
+            while (match($0, /-?[0-9]+/)) {
+                n[++count] = substr($0, RSTART, RLENGTH); $0 = substr($0, RSTART + RLENGTH)
+            }
+            print n[1], n[2], n[3], n[4]; exit
+        }'
+}
+# Moves the pointer to the screen's (X, Y) and waits until weston's cursor covers it. weston's X11
+# back end follows XTest's pointer late on a busy machine, and a press given before it does is
+# lost or lands where the pointer was; a client's cursor shows only once the client has seen the
+# pointer enter, so the wait covers that too.
+pointer_to() {
+    local x=$(($1 - output_x)) y=$(($2 - output_y)) x0 y0 x1 y1 deadline=$((SECONDS + 10))
+    xdotool mousemove "$1" "$2"
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        read -r x0 y0 x1 y1 < <(cursor_view) || true
+        [ -n "${y1:-}" ] && [ "$x0" -le "$x" ] && [ "$x" -lt "$x1" ] && [ "$y0" -le "$y" ] &&
+            [ "$y" -lt "$y1" ] && return 0
+        sleep 0.05
+    done
+    fail "weston's pointer did not follow XTest's to ($1, $2)"
+}
+client() { pointer_to $((client_x + $1)) $((client_y + $2)); }
+area() { pointer_to $((area_x + $1)) $((area_y + $2)); }
 
 # weston follows the X pointer by its relative moves from where it last entered the output. The
 # pointer starts inside; it leaves and enters once, so that weston's pointer is where XTest's is,
@@ -110,19 +137,12 @@ client 330 230
   printf 'moveto 40 60\nlineto 100 60\nlineto 120 120\n'; } |
     expect_ops "bare move after a right drag released over a button"
 
-# The close button is the rightmost of the title bar Qt draws above the client area. On a busy
-# machine weston's X11 back end can be late to follow the pointer onto it, and a click that
-# lands before it does is lost: the click is given again, a few times at most.
-closed=0
-for _ in 1 2 3; do
-    client $((width - 15)) -15
-    sleep 0.2
-    xdotool click 1
-    deadline=$((SECONDS + 5))
-    while kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
-    kill -0 "$app_pid" 2>/dev/null || { closed=1; break; }
-done
-[ "$closed" = 1 ] || fail "the program still runs after its close button was clicked three times"
+# The close button is the rightmost of the title bar Qt draws above the client area.
+client $((width - 15)) -15
+xdotool click 1
+deadline=$((SECONDS + 10))
+while kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
+kill -0 "$app_pid" 2>/dev/null && fail "the program still runs after its close button was clicked"
 status=0
 wait "$app_pid" || status=$?
 app_pid=""

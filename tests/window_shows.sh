@@ -6,18 +6,16 @@
 set -euo pipefail
 program=$1
 desktop=$2
-fail() { echo "window_shows: $*" >&2; exit 1; }
 
-"$program" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true' EXIT
+source "$(dirname "$0")/screen_checks.sh"
 
-# The timeout only keeps a broken start from hanging the test run; it asserts nothing.
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
-    fail "no visible window named Form1"
-kill -0 "$pid" 2>/dev/null || fail "the program exited"
+"$program" 2>"$work/app.log" &
+app_pid=$!
+find_window
+kill -0 "$app_pid" 2>/dev/null || fail "the program exited"
 
-size=$(xwininfo -id "$window" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}')
+read -r _ _ width height < <(window_geometry)
+size=${width}x$height
 echo "window $window: $size"
 [ "$size" = "341x247" ] || fail "client size $size, expected 341x247"
 
@@ -27,16 +25,21 @@ wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')
 [ "$class" = "$wm_class" ] || fail "window class \"$class\", the menu entry expects \"$wm_class\""
 
-# _NET_WM_ICON = width, height, width * height ARGB pixels, and again for each size. Ours has, in
-# its largest size, the frame's flat blue at (64, 10) of 128; a generic icon does not.
-icon_size="" icon_pixel=""
-read -r icon_size icon_pixel < <(
+# _NET_WM_ICON = width, height, width * height ARGB pixels, and again for each size: ours comes
+# in the sizes window managers show, 16 to 128. Ours has, in its largest size, the frame's flat
+# blue at (64, 10) of 128; a generic icon does not.
+icon_size="" icon_pixel="" icon_sizes=""
+read -r icon_size icon_pixel icon_sizes < <(
     xprop -id "$window" -notype 32c _NET_WM_ICON | sed -n 's/^_NET_WM_ICON = //p' | tr ',' '\n' |
         awk '{v[NR] = $1}
              END {
-                 for (i = 1; i < NR; i += 2 + v[i] * v[i + 1]) if (v[i] > w) {w = v[i]; at = i}
-                 if (w) printf "%dx%d %08x\n", w, v[at + 1], v[at + 2 + int(w * 10 / 128) * w + int(w / 2)]
+                 for (i = 1; i < NR; i += 2 + v[i] * v[i + 1]) {
+                     sizes = sizes (sizes ? "," : "") v[i] "x" v[i + 1]
+                     if (v[i] > w) {w = v[i]; at = i}
+                 }
+                 if (w) printf "%dx%d %08x %s\n", w, v[at + 1], v[at + 2 + int(w * 10 / 128) * w + int(w / 2)], sizes
              }') || true
-echo "window icon: ${icon_size:-none} $icon_pixel"
-[ -n "$icon_size" ] || fail "the window has no _NET_WM_ICON (is Qt's SVG support, libqt6svg6, installed?)"
+echo "window icon: ${icon_sizes:-none}, largest $icon_size $icon_pixel"
+[ -n "$icon_size" ] || fail "the window has no _NET_WM_ICON"
+[ "$icon_sizes" = 16x16,32x32,64x64,128x128 ] || fail "the window icon comes in sizes $icon_sizes"
 [ "$icon_pixel" = ff3d6fb6 ] || fail "the window icon is not ours: pixel $icon_pixel, expected ff3d6fb6"

@@ -3,25 +3,25 @@
 void run_op(const ScriptOp& op, TCanvas& canvas) {
     const auto& a = op.args;
     switch (op.kind) {
-        case ScriptOp::Pen:
+        case OpKind::Pen:
             canvas.Pen.Color = TGraphicsColor(a[0]);
             break;
-        case ScriptOp::Brush:
+        case OpKind::Brush:
             canvas.Brush.Color = TGraphicsColor(a[0]);
             break;
-        case ScriptOp::FillRect:
+        case OpKind::FillRect:
             canvas.FillRect(a[0], a[1], a[2], a[3]);
             break;
-        case ScriptOp::Rectangle:
+        case OpKind::Rectangle:
             canvas.Rectangle(a[0], a[1], a[2], a[3]);
             break;
-        case ScriptOp::Ellipse:
+        case OpKind::Ellipse:
             canvas.Ellipse(a[0], a[1], a[2], a[3]);
             break;
-        case ScriptOp::MoveTo:
+        case OpKind::MoveTo:
             canvas.MoveTo(a[0], a[1]);
             break;
-        case ScriptOp::LineTo:
+        case OpKind::LineTo:
             canvas.LineTo(a[0], a[1]);
             break;
     }

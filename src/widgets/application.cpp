@@ -2,16 +2,17 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QScreen>
-#include <QTimer>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 #include "widgets/destroyed_window_watch.h"
+#include "window_icon_pixels.h"
 
 namespace {
 
@@ -111,14 +112,17 @@ void size_fonts_for_96_dpi() {
     QApplication::setFont(font);
 }
 
-// An icon theme's own version of our icon replaces the built-in copy a moment after the window
-// has shown: looking the id up in the theme costs more than all the rest of start-up, and the
-// first frame should not wait for it.
-void use_theme_icon_soon() {
-    QTimer::singleShot(std::chrono::seconds(1), qApp, [] {
-        QIcon themed = QIcon::fromTheme(KRESLENIE_APP_ID);
-        if (!themed.isNull()) QApplication::setWindowIcon(themed);
-    });
+// The window icon at the sizes window managers show, from pixels compiled in: start-up loads no
+// image plugin and decodes nothing for it. Desktops find the menu's icon by the desktop file's
+// id instead.
+QIcon window_icon() {
+    QIcon icon;
+    for (const window_icon_pixels::Size& size : window_icon_pixels::sizes) {
+        QImage image(reinterpret_cast<const uchar*>(size.pixels), size.side, size.side,
+                     QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
 }
 
 }  // namespace
@@ -138,15 +142,15 @@ void TApplication::Initialize() {
     }
     // The menu entry's id is the Wayland app_id by which a compositor finds the entry and its
     // icon; on X11 the window class, "kreslenie" from the program name, is its StartupWMClass.
-    // The window shows our own copy of the icon first (a static library's resources are linked
-    // in only when asked for by name); see use_theme_icon_soon.
-    Q_INIT_RESOURCE(window_icon);
     QGuiApplication::setDesktopFileName(KRESLENIE_APP_ID);
-    QApplication::setWindowIcon(QIcon(":/icons/" KRESLENIE_APP_ID ".svg"));
 }
 
 void TApplication::adopt(TForm* form) {
     forget_freed_forms();
+    // The form's own icon goes to the window system once, while its window is made; the
+    // application's icon would go twice (at that time and again just after), each time
+    // converting every pixel.
+    form->setWindowIcon(window_icon());
     forms_.emplace_back(form);
 }
 
@@ -159,7 +163,6 @@ void TApplication::Run() {
     if (!forms_.empty()) {
         TForm& main_window = *forms_.front();
         main_window.show();
-        use_theme_icon_soon();
         DestroyedWindowWatch watch(main_window);
         ExitStatus = app_->exec();
     }

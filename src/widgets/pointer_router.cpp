@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWindow>
+#include <utility>
 
 #include "widgets/pixel.h"
 
@@ -52,9 +53,14 @@ bool PointerRouter::eventFilter(QObject* receiver, QEvent* event) {
 // hovered widget reaches the next one with its window position overwritten by the hover-leave
 // sent first (they share one event point). The event the window system gave the window,
 // before Qt split it up, still has it exact.
-QPointF PointerRouter::position_in_window(const QWidget& receiver, const QMouseEvent& event) const {
+//
+// This rests on one invariant: Qt passes each window event through this filter before the
+// widget event it makes from it, and each window event replaces the record. A widget event of
+// the record's type and time stamp is therefore the one made from it. The record is consumed
+// once matched, so no later event that shares its type and time stamp can take its position.
+QPointF PointerRouter::position_in_window(const QWidget& receiver, const QMouseEvent& event) {
     if (event.type() == window_event_.type && event.timestamp() == window_event_.timestamp) {
-        return window_event_.position;
+        return std::exchange(window_event_, {}).position;
     }
     return receiver.mapTo(window_, event.position());
 }

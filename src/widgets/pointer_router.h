@@ -22,12 +22,13 @@ public:
     bool eventFilter(QObject* receiver, QEvent* event) override;
 
 private:
-    QPointF position_in_window(const QWidget& receiver, const QMouseEvent& event) const;
+    QPointF position_in_window(const QWidget& receiver, const QMouseEvent& event);
     QWidget* target(QPointF at) const;
     void track_capture(const QMouseEvent& event, QWidget* target);
     void deliver(QWidget* target, const QMouseEvent& event, QPointF at) const;
 
-    // The last mouse event the window system gave the window itself.
+    // The last mouse event the window system gave the window itself, until the widget event Qt
+    // made from it has used it.
     struct WindowEvent {
         QEvent::Type type = QEvent::None;
         quint64 timestamp = 0;

@@ -6,21 +6,16 @@
 
 namespace {
 
-struct OpShape {
+struct OpName {
     std::string_view name;
-    ScriptOp::Kind kind;
-    int arity;
-    bool colour;
+    OpKind kind;
 };
 
-constexpr OpShape shapes[] = {
-    {"pen", ScriptOp::Pen, 1, true},
-    {"brush", ScriptOp::Brush, 1, true},
-    {"fillrect", ScriptOp::FillRect, 4, false},
-    {"rectangle", ScriptOp::Rectangle, 4, false},
-    {"ellipse", ScriptOp::Ellipse, 4, false},
-    {"moveto", ScriptOp::MoveTo, 2, false},
-    {"lineto", ScriptOp::LineTo, 2, false},
+constexpr OpName names[] = {
+    {"pen", OpKind::Pen},           {"brush", OpKind::Brush},
+    {"fillrect", OpKind::FillRect}, {"rectangle", OpKind::Rectangle},
+    {"ellipse", OpKind::Ellipse},   {"moveto", OpKind::MoveTo},
+    {"lineto", OpKind::LineTo},
 };
 
 // A coordinate must fit in 32 signed bits, a colour in 0x00BBGGRR.
@@ -44,6 +39,11 @@ std::optional<int64_t> parse_number(const std::string& token, bool colour) {
     return value >= INT32_MIN && value <= INT32_MAX ? std::optional(value) : std::nullopt;
 }
 
+// A word of the script in quotes, as a message shows it.
+std::string quoted(const std::string& word) {
+    return "'" + printable(word) + "'";
+}
+
 std::vector<std::string> split(const std::string& line) {
     std::istringstream words(line);
     std::vector<std::string> tokens;
@@ -55,13 +55,13 @@ std::vector<std::string> split(const std::string& line) {
 std::optional<std::string> read_args(const std::vector<std::string>& tokens, int arity, bool colour,
                                      std::array<int32_t, 4>& args) {
     if (int(tokens.size()) - 1 != arity) {
-        return "'" + tokens[0] + "' takes " + std::to_string(arity) + " argument(s), got " +
+        return quoted(tokens[0]) + " takes " + std::to_string(arity) + " argument(s), got " +
                std::to_string(tokens.size() - 1);
     }
     for (int i = 0; i < arity; ++i) {
         auto value = parse_number(tokens[size_t(i) + 1], colour);
         if (!value) {
-            return "'" + tokens[size_t(i) + 1] + "' is not " +
+            return quoted(tokens[size_t(i) + 1]) + " is not " +
                    (colour ? "a colour 0x00BBGGRR" : "a 32-bit integer");
         }
         args[size_t(i)] = int32_t(*value);
@@ -70,6 +70,25 @@ std::optional<std::string> read_args(const std::vector<std::string>& tokens, int
 }
 
 }  // namespace
+
+std::string printable(std::string_view text, size_t limit) {
+    std::string shown;
+    for (char c : text.substr(0, limit)) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\') {
+            shown += "\\\\";
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            shown += c;
+        } else {
+            static constexpr char hex[] = "0123456789abcdef";
+            shown += {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+        }
+    }
+    if (text.size() > limit) {
+        shown += "... (" + std::to_string(text.size()) + " bytes)";
+    }
+    return shown;
+}
 
 std::optional<Script> parse_script(std::istream& in, ScriptError& error) {
     Script script;
@@ -96,16 +115,17 @@ std::optional<Script> parse_script(std::istream& in, ScriptError& error) {
             sized = true;
             continue;
         }
-        const OpShape* shape = nullptr;
-        for (const OpShape& s : shapes) {
-            if (s.name == tokens[0]) shape = &s;
+        const OpName* op = nullptr;
+        for (const OpName& n : names) {
+            if (n.name == tokens[0]) op = &n;
         }
-        if (!shape) return fail("unknown operation '" + tokens[0] + "'");
+        if (!op) return fail("unknown operation " + quoted(tokens[0]));
         if (!sized) return fail("the first operation must be 'size W H'");
-        if (auto problem = read_args(tokens, shape->arity, shape->colour, args)) {
+        bool colour = op->kind == OpKind::Pen || op->kind == OpKind::Brush;
+        if (auto problem = read_args(tokens, arity(op->kind), colour, args)) {
             return fail(*problem);
         }
-        script.ops.push_back({shape->kind, args, number, line});
+        script.ops.push_back({op->kind, args, number, line});
     }
     if (!sized) {
         error = {number, "the script ends before its 'size W H' line"};

@@ -1,0 +1,49 @@
+# Sourced by bench/startup, bench/drag and scripts/cost-check.sh: instruction counts under
+# callgrind, which do not follow the machine's load, on the display in $DISPLAY. The caller sets
+# $build (the folder the probes are built in) and $dir (a scratch folder).
+
+# The instructions valgrind counted in one run of ARGS (callgrind's options, then the program).
+callgrind_count() {
+    if ! timeout 600 valgrind --tool=callgrind --callgrind-out-file="$dir/callgrind.out" "$@" \
+        >"$dir/probe.log" 2>"$dir/callgrind.log"; then
+        echo "callgrind failed on: $*" >&2
+        cat "$dir/callgrind.log" >&2
+        return 1
+    fi
+    sed -n 's/^summary: //p' "$dir/callgrind.out"
+}
+
+# Builds the targets named, with the Release options the figures are for.
+build_probes() {
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKRESLENIE_BENCH=ON \
+        -DKRESLENIE_WERROR="${KRESLENIE_WERROR:-OFF}" >/dev/null
+    cmake --build "$build" -j 2 --target "$@"
+}
+
+# Instructions from the process's start to its first frame, the median of RUNS runs, of the
+# program ("probe") or of the empty window with the same controls ("baseline"). Runs differ by
+# a few tenths of a per cent, in fontconfig's start.
+first_frame_instructions() {
+    local which=$1 runs=$2 program i
+    program=$build/bench/kreslenie-startup-$which
+    # A warm font cache and warm files, so that no run pays for a cold start; each run must end
+    # by itself after its first frame, and one that does not is a failure.
+    fc-cache >/dev/null 2>&1 || true
+    fc-match "Courier New" >/dev/null
+    timeout 60 "$program" >/dev/null 2>&1 || { echo "$program did not end by itself" >&2; return 1; }
+    for ((i = 0; i < runs; i++)); do callgrind_count "$program" || return 1; done |
+        sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+# Instructions per pointer move of a freehand drag of MOVES moves on the shown window, each
+# repaint included: a run with the moves minus a run without, divided by MOVES. The probe has
+# callgrind count the drag only.
+drag_instructions_per_move() {
+    local moves=$1 with without
+    without=$(callgrind_count --collect-atstart=no "$build/bench/kreslenie-drag-probe" 0) || return 1
+    with=$(callgrind_count --collect-atstart=no "$build/bench/kreslenie-drag-probe" "$moves") ||
+        return 1
+    cat "$dir/probe.log" >&2
+    echo "instructions: $with with the moves, $without without" >&2
+    echo $(((with - without) / moves))
+}
