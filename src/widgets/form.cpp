@@ -1,12 +1,32 @@
 #include "widgets/form.h"
 
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <vector>
 
 #include "widgets/accessible.h"
 #include "widgets/pointer_router.h"
 
-TForm::TForm(const QString& caption, int left, int top, int client_width, int client_height) {
+namespace {
+
+// A Wayland compositor places windows itself; a client's position means nothing there.
+bool platform_places_windows() {
+    return QGuiApplication::platformName().startsWith(u"wayland");
+}
+
+// The screen holding the place, in Qt's logical coordinates, else the primary one.
+QScreen* screen_holding(const QPoint& place) {
+    QScreen* screen = QGuiApplication::screenAt(place);
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+}  // namespace
+
+TForm::TForm(const QString& caption, int left, int top, int client_width, int client_height)
+    : designed_{left, top} {
     install_accessible_roles();
     new PointerRouter(this);
     setWindowTitle(caption);
@@ -15,6 +35,42 @@ TForm::TForm(const QString& caption, int left, int top, int client_width, int cl
 }
 
 TForm::~TForm() = default;
+
+void TForm::setVisible(bool visible) {
+    if (visible && !placed_ && !platform_places_windows()) {
+        placed_ = true;
+        // A window manager frames the window only once it is mapped: place it without a frame
+        // now, and again when its first frame has been shown and the frame is known.
+        place_on_screen({});
+        create();
+        windowHandle()->installEventFilter(this);
+    }
+    QWidget::setVisible(visible);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QMargins frame = windowHandle()->frameMargins();
+                place_on_screen({frame.left(), frame.top(), frame.right(), frame.bottom()});
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm::place_on_screen(const FrameExtents& frame) {
+    QScreen* screen = screen_holding({designed_.x, designed_.y});
+    if (!screen) return;
+    QRect area = screen->availableGeometry();
+    WindowPosition place = place_window({area.x(), area.y(), area.width(), area.height()}, frame,
+                                        width(), height(), designed_);
+    if (QPoint(place.x, place.y) != pos()) move(place.x, place.y);
+}
 
 void TForm::Loaded() {
     arrange_tab_order();
