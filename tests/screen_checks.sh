@@ -58,3 +58,11 @@ wait_for_area() {
 
 # A PNG of the surface with each pixel enlarged to the k x k block the screen shows.
 enlarge() { convert "$1" -sample "$((100 * k))%" "$2"; }
+
+# The frame a window manager put around WINDOW as "LEFT RIGHT TOP BOTTOM", "0 0 0 0" where
+# nothing manages it.
+frame_extents() {
+    local extents
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ,)
+    echo "${extents:-0 0 0 0}"
+}
