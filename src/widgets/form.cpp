@@ -23,6 +23,11 @@ QScreen* screen_holding(const QPoint& place) {
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
+ScreenArea available_area(const QScreen& screen) {
+    QRect area = screen.availableGeometry();
+    return {area.x(), area.y(), area.width(), area.height()};
+}
+
 }  // namespace
 
 TForm::TForm(const QString& caption, int left, int top, int client_width, int client_height)
@@ -52,23 +57,29 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose &&
         windowHandle()->isExposed()) {
         watched->removeEventFilter(this);
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                QMargins frame = windowHandle()->frameMargins();
-                place_on_screen({frame.left(), frame.top(), frame.right(), frame.bottom()});
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TForm::correct_for_frame, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Where the window manager put the framed window stands while all of it is on the screen: it may
+// have placed the window itself.
+void TForm::correct_for_frame() {
+    QMargins margins = windowHandle()->frameMargins();
+    FrameExtents frame{margins.left(), margins.top(), margins.right(), margins.bottom()};
+    WindowPosition now{x(), y()};
+    QScreen* screen = windowHandle()->screen();
+    if (screen && place_window(available_area(*screen), frame, width(), height(), now) == now) {
+        return;
+    }
+    place_on_screen(frame);
 }
 
 void TForm::place_on_screen(const FrameExtents& frame) {
     QScreen* screen = screen_holding({designed_.x, designed_.y});
     if (!screen) return;
-    QRect area = screen->availableGeometry();
-    WindowPosition place = place_window({area.x(), area.y(), area.width(), area.height()}, frame,
-                                        width(), height(), designed_);
+    WindowPosition place =
+        place_window(available_area(*screen), frame, width(), height(), designed_);
     if (QPoint(place.x, place.y) != pos()) move(place.x, place.y);
 }
 

@@ -44,6 +44,7 @@ protected:
 
 private:
     void arrange_tab_order();
+    void correct_for_frame();
     void place_on_screen(const FrameExtents& frame);
 
     WindowPosition designed_;
