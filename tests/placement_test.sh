@@ -27,27 +27,27 @@ app_pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
     fail "no visible window named Form1"
 
-# The frame is corrected once the window is mapped: wait until the window holds still.
-geometry=""
-for _ in $(seq 40); do
-    now=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+# Where a window manager frames the window, it is corrected once mapped: wait until the frame is
+# inside BOUNDS. The deadline only keeps a broken run from hanging; a passing run meets it soon.
+inside() {
+    read -r client_x client_y width height < <(xwininfo -id "$window" | awk '
+        /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
         /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}')
-    [ "$now" = "$geometry" ] && break
-    geometry=$now
-    sleep 0.1
-done
-read -r client_x client_y width height <<<"$geometry"
-read -r left right top bottom < <(frame_extents "$window")
-frame_x=$((client_x - left)) frame_y=$((client_y - top))
-frame_w=$((left + width + right)) frame_h=$((top + height + bottom))
+    read -r left right top bottom < <(frame_extents "$window")
+    frame_x=$((client_x - left)) frame_y=$((client_y - top))
+    frame_w=$((left + width + right)) frame_h=$((top + height + bottom))
+    [ "$frame_x" -ge "$bounds_x" ] && [ "$frame_y" -ge "$bounds_y" ] &&
+        [ $((frame_x + frame_w)) -le $((bounds_x + bounds_w)) ] &&
+        [ $((frame_y + frame_h)) -le $((bounds_y + bounds_h)) ]
+}
+deadline=$((SECONDS + 10))
+until inside || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
 where="frame ${frame_w}x$frame_h+$frame_x+$frame_y, client ${width}x$height+$client_x+$client_y"
 echo "placement_test: $where in $bounds"
 
 [ "$width x $height" = "$((341 * k)) x $((247 * k))" ] ||
     fail "$where: client size $width x $height, expected $((341 * k)) x $((247 * k))"
-[ "$frame_x" -ge "$bounds_x" ] && [ "$frame_y" -ge "$bounds_y" ] &&
-    [ $((frame_x + frame_w)) -le $((bounds_x + bounds_w)) ] &&
-    [ $((frame_y + frame_h)) -le $((bounds_y + bounds_h)) ] || fail "$where: not inside $bounds"
+inside || fail "$where: not inside $bounds"
 
 # One axis: at the designed place where the frame fits there, else against the far edge; Qt
 # places in whole logical pixels, k screen pixels each.
