@@ -75,6 +75,14 @@ window_geometry() {
         /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}'
 }
 
+# The frame a window manager put around WINDOW as "LEFT RIGHT TOP BOTTOM", "0 0 0 0" where
+# nothing manages it.
+frame_extents() {
+    local extents
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ,)
+    echo "${extents:-0 0 0 0}"
+}
+
 # For tests in other languages: the window and its client area, "WINDOW X Y W H".
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail

@@ -7,6 +7,7 @@
 #include "widgets/button.h"
 #include "widgets/events.h"
 #include "widgets/image.h"
+#include "widgets/window_place.h"
 
 // A top-level window whose controls sit at fixed places in its client area: nothing is laid
 // out, so resizing the window moves and resizes nothing.
@@ -23,6 +24,10 @@ public:
     // tab order, focuses the first and raises the creation event.
     void Loaded();
 
+    // Showing the window for the first time puts it at its designed place, or as near to it as
+    // keeps it wholly on the screen.
+    void setVisible(bool visible) override;
+
 protected:
     TButton* AddButton(const QString& name, int left, int top, int width, int height,
                        const QString& caption, int tab_order);
@@ -35,6 +40,13 @@ protected:
         return [form, handler](Args... args) { (form->*handler)(args...); };
     }
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void arrange_tab_order();
+    void correct_for_frame();
+    void place_on_screen(const FrameExtents& frame);
+
+    WindowPosition designed_;
+    bool placed_ = false;
 };
