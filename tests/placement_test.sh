@@ -24,15 +24,12 @@ IFS='x+' read -r bounds_w bounds_h bounds_x bounds_y <<<"$bounds"
 
 "$program" 2>"$work/app.log" &
 app_pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
-    fail "no visible window named Form1"
+find_window
 
 # Where a window manager frames the window, it is corrected once mapped: wait until the frame is
 # inside BOUNDS. The deadline only keeps a broken run from hanging; a passing run meets it soon.
 inside() {
-    read -r client_x client_y width height < <(xwininfo -id "$window" | awk '
-        /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-        /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}')
+    read -r client_x client_y width height < <(window_geometry)
     read -r left right top bottom < <(frame_extents "$window")
     frame_x=$((client_x - left)) frame_y=$((client_y - top))
     frame_w=$((left + width + right)) frame_h=$((top + height + bottom))
