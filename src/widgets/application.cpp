@@ -121,6 +121,14 @@ void use_theme_icon_soon() {
     });
 }
 
+// Qt's X11 plugin drops a pointer move when a later one is already queued, and a stroke drawn
+// from what is left cuts the corners of a fast zigzag; the drawing area wants every position,
+// which costs a line each. QApplication's constructor switches the dropping on, so this must
+// come after it.
+void keep_every_pointer_move() {
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+}
+
 }  // namespace
 
 // Never destroyed: Qt must not be torn down after main returns; Run finalises it before.
@@ -132,6 +140,7 @@ void TApplication::Initialize() {
     QtMessageHandler previous = qInstallMessageHandler(hold_back);
     app_ = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
+    keep_every_pointer_move();
     size_fonts_for_96_dpi();
     for (const HeldMessage& message : std::exchange(start_up_messages, {})) {
         std::fprintf(stderr, "%s\n", qPrintable(message.formatted));
