@@ -40,8 +40,11 @@ def fail(message):
 
 
 def window_origin(name):
-    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", name],
-                           capture_output=True, text=True, timeout=30)
+    try:
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", name],
+                               capture_output=True, text=True, timeout=30)
+    except subprocess.TimeoutExpired:
+        fail("no visible window named " + name + " after 30 seconds")
     ids = found.stdout.split()
     if not ids:
         fail("no visible window named " + name)
@@ -53,27 +56,28 @@ def window_origin(name):
 
 
 def grab(x, y):
-    """The area's pixels on the screen, as rows of (r, g, b)."""
+    """The area's pixels on the screen: 8-bit RGB, row by row."""
     ppm = subprocess.run(["import", "-window", "root", "-crop", f"{AREA}x{AREA}+{x}+{y}",
                           "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
     # "P6 W H 255" and the pixels.
     header = ppm.split(maxsplit=4)
     if header[:4] != [b"P6", str(AREA).encode(), str(AREA).encode(), b"255"]:
         fail("unexpected grab header %r" % header[:4])
-    pixels = header[4]
-    return pixels
+    return header[4]
 
 
 def grab_settled(x, y):
-    """The area once two grabs half a second apart agree: the client has drawn all it got."""
-    last = grab(x, y)
-    deadline = time.monotonic() + 60
+    """The area once it has not changed for a second and a half: the client has drawn all the
+    moves it got, however far behind a busy machine had put it."""
+    last, same_since = grab(x, y), time.monotonic()
+    deadline = same_since + 60
     while time.monotonic() < deadline:
         time.sleep(0.5)
         now = grab(x, y)
-        if now == last:
+        if now != last:
+            last, same_since = now, time.monotonic()
+        elif time.monotonic() - same_since >= 1.5:
             return now
-        last = now
     fail("the drawing area kept changing for a minute")
 
 
@@ -176,6 +180,10 @@ def main():
             print(f"{case}, {who}: {len(missed)} of {len(points)} visited points missed, "
                   f"{len(stray)} ink pixels off the path, {rate:.0f} moves a second ({png})")
         (xlib_missed, xlib_stray), (missed, stray) = results["xlib"], results["program"]
+        # A bound from a client that drew next to nothing would let anything pass.
+        if len(xlib_missed) > len(points) // 2:
+            failures.append(f"{case}: the Xlib client missed {len(xlib_missed)} points, so the "
+                            "drag or the grab went wrong")
         if len(missed) > len(xlib_missed):
             failures.append(f"{case}: {len(missed)} visited points without ink within a pixel, "
                             f"the Xlib client {len(xlib_missed)}; first: {missed[:10]}")
