@@ -123,8 +123,8 @@ void use_theme_icon_soon() {
 
 // Qt's X11 plugin drops a pointer move when a later one is already queued, and a stroke drawn
 // from what is left cuts the corners of a fast zigzag; the drawing area wants every position,
-// which costs a line each. QApplication's constructor switches the dropping on, so this must
-// come after it.
+// which costs a line each. The plugin switches the dropping on as QApplication's constructor
+// loads it, so this must come after.
 void keep_every_pointer_move() {
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
 }
