@@ -3,9 +3,9 @@
 on one kept busy: every visited point must end up within a pixel of the ink.
 
 Runs on the X server in $DISPLAY (scripts/with-xvfb.sh starts one). One xdotool process sends
-the press, the moves and the release; the drawing area is grabbed from the screen once it has
-stopped changing. A raw Xlib client (xlib-scribble) takes the same drag in the same case: what
-it misses is lost before any client, and the program may miss no more than it.
+the press, the moves and the release, then a short line below; the drawing area is grabbed from
+the screen once that line shows. A raw Xlib client (xlib-scribble) takes the same drag in the
+same case: what it misses is lost before any client, and the program may miss no more than it.
 
 usage: tests/fast_stroke_test.py PROGRAM XLIB_SCRIBBLE OUT_DIR
 """
@@ -66,19 +66,21 @@ def grab(x, y):
     return header[4]
 
 
-def grab_settled(x, y):
-    """The area once it has not changed for a second and a half: the client has drawn all the
-    moves it got, however far behind a busy machine had put it."""
-    last, same_since = grab(x, y), time.monotonic()
-    deadline = same_since + 60
+# A short stroke below the zigzag, sent after it: the client handles events in order, so once
+# this line shows, every move of the zigzag has been drawn and shown.
+SENTINEL_Y, SENTINEL_X = 217, (20, 200)
+
+
+def grab_when_drawn(x, y):
+    """The area once the line sent after the zigzag shows, however far behind a busy machine
+    (or a slow start) has put the client."""
+    deadline = time.monotonic() + 120
     while time.monotonic() < deadline:
-        time.sleep(0.5)
-        now = grab(x, y)
-        if now != last:
-            last, same_since = now, time.monotonic()
-        elif time.monotonic() - same_since >= 1.5:
-            return now
-    fail("the drawing area kept changing for a minute")
+        pixels = grab(x, y)
+        if all(is_ink(pixels, sx, SENTINEL_Y) for sx in range(*SENTINEL_X)):
+            return pixels
+        time.sleep(0.3)
+    fail("the line sent after the zigzag did not show within two minutes")
 
 
 def is_ink(pixels, x, y):
@@ -108,7 +110,7 @@ def count(pixels, points):
     for a, b in zip(points, points[1:]):
         for y in range(max(0, min(a[1], b[1]) - 2), min(AREA, max(a[1], b[1]) + 3)):
             near_row[y].append((a, b))
-    stray = [(x, y) for y in range(AREA) for x in range(AREA)
+    stray = [(x, y) for y in range(SENTINEL_Y - 2) for x in range(AREA)
              if is_ink(pixels, x, y)
              and all(distance_to_segment(x, y, a, b) > 1.5 for a, b in near_row[y])]
     return missed, stray
@@ -144,12 +146,15 @@ def drag(command, name, points, busy, out):
             if i == 0:
                 args += ["mousedown", "1"]
         args += ["mouseup", "1"]
+        for i, sx in enumerate(SENTINEL_X):
+            args += ["mousemove", str(ax + sx), str(ay + SENTINEL_Y), "mousedown" if i == 0
+                     else "mouseup", "1"]
         start = time.monotonic()
         subprocess.run(["xdotool"] + args, check=True, timeout=300)
         rate = (len(points) - 1) / (time.monotonic() - start)
         for loop in loops:
             loop.terminate()
-        pixels = grab_settled(ax, ay)
+        pixels = grab_when_drawn(ax, ay)
         save_png(pixels, out)
         missed, stray = count(pixels, points)
         return missed, stray, rate
