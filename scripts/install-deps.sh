@@ -11,6 +11,7 @@ packages=(
     clang-format-14                                # the format check
     fonts-liberation fontconfig                    # the "Courier New" substitute
     xvfb xauth xdotool x11-utils imagemagick       # real-window tests and screenshots
+    libx11-dev                                     # fast-stroke test: a raw Xlib client to compare
     x11-xserver-utils openbox wmctrl               # Xft.dpi, a window manager, closing through it
     at-spi2-core python3-pyatspi dbus-daemon       # accessibility test: AT-SPI on a session bus
     weston qt6-wayland                             # the Wayland test: compositor and Qt's client

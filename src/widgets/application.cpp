@@ -125,6 +125,14 @@ QIcon window_icon() {
     return icon;
 }
 
+// Qt's X11 plugin drops a pointer move when a later one is already queued, and a stroke drawn
+// from what is left cuts the corners of a fast zigzag; the drawing area wants every position,
+// which costs a line each. The plugin switches the dropping on as QApplication's constructor
+// loads it, so this must come after.
+void keep_every_pointer_move() {
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+}
+
 }  // namespace
 
 // Never destroyed: Qt must not be torn down after main returns; Run finalises it before.
@@ -136,6 +144,7 @@ void TApplication::Initialize() {
     QtMessageHandler previous = qInstallMessageHandler(hold_back);
     app_ = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
+    keep_every_pointer_move();
     size_fonts_for_96_dpi();
     for (const HeldMessage& message : std::exchange(start_up_messages, {})) {
         std::fprintf(stderr, "%s\n", qPrintable(message.formatted));
