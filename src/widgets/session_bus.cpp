@@ -111,7 +111,7 @@ bool silent(const std::string& socket_name, std::chrono::milliseconds patience) 
 
 void avoid_silent_session_bus() {
     std::string socket = session_bus::socket_of(std::getenv("DBUS_SESSION_BUS_ADDRESS"),
-                                                 std::getenv("XDG_RUNTIME_DIR"));
+                                                std::getenv("XDG_RUNTIME_DIR"));
     if (socket.empty() || !session_bus::silent(socket, std::chrono::seconds(3))) return;
     // An address libdbus refuses at once, rather than its default, which may start a bus.
     qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=/dev/null"));
