@@ -4,9 +4,7 @@
 #include <QIcon>
 #include <QScreen>
 #include <QTimer>
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -180,14 +178,14 @@ void TApplication::Initialize() {
     scale_by_whole_factors();
     avoid_silent_session_bus();
     start_qt();
+    if (display_too_shallow()) {
+        app_.reset();
+        std::exit(1);
+    }
     if (std::optional<int> factor = factor_to_use_instead()) {
         app_.reset();
         use_factor_alone(*factor);
         start_qt();
-    }
-    if (display_too_shallow()) {
-        app_.reset();
-        std::exit(1);
     }
     size_fonts_for_96_dpi();
     for (const HeldMessage& message : std::exchange(start_up_messages, {})) {
