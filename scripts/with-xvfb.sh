@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Runs a command against a private Xvfb server on a free display, then stops the server.
-# usage: scripts/with-xvfb.sh [--screen WxH] [--dpi DPI] [--wm openbox] COMMAND [ARG...]
+# usage: scripts/with-xvfb.sh [--screen WxH] [--depth BITS] [--dpi DPI] [--wm openbox] COMMAND [ARG...]
 #   --screen  the screen's size (default 1280x1024)
+#   --depth   the screen's colour depth in bits (default 24)
 #   --dpi     Xft.dpi in the server's resources, as a desktop's display settings set it
 #   --wm      a window manager to run on the server before the command
 set -euo pipefail
-usage() { echo "usage: scripts/with-xvfb.sh [--screen WxH] [--dpi DPI] [--wm openbox] COMMAND [ARG...]" >&2; exit 2; }
+usage() { echo "usage: scripts/with-xvfb.sh [--screen WxH] [--depth BITS] [--dpi DPI] [--wm openbox] COMMAND [ARG...]" >&2; exit 2; }
 
-screen=1280x1024 dpi="" wm=""
+screen=1280x1024 depth=24 dpi="" wm=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --screen) screen=${2:?}; shift 2 ;;
+        --depth) depth=${2:?}; shift 2 ;;
         --dpi) dpi=${2:?}; shift 2 ;;
         --wm) wm=${2:?}; shift 2 ;;
         --) shift; break ;;
@@ -38,7 +40,7 @@ trap cleanup EXIT
 
 # -displayfd lets the server pick a free display itself, so parallel tests never collide.
 mkfifo "$dir/display"
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${screen}x24" 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${screen}x$depth" 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb_pid=$!
 read -r -t 30 display <"$dir/display" || true
 if [ -z "${display:-}" ]; then

@@ -5,13 +5,14 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "widgets/destroyed_window_watch.h"
+#include "widgets/scale_factor.h"
+#include "widgets/session_bus.h"
 #include "window_icon_pixels.h"
 
 namespace {
@@ -25,6 +26,7 @@ char* argv[] = {program_name, nullptr};
 // an abort, and a user should get one line and an exit status instead.
 struct HeldMessage {
     QtMsgType type;
+    QByteArray category;
     QString text;
     QString formatted;
 };
@@ -67,19 +69,21 @@ QString display_line() {
     return line;
 }
 
-// Qt's own reason: the first warning it gave, else the first line of the fatal message.
+// Qt's own reason: the first warning of its platform plugins ("qt.qpa.*"), which is why no
+// plugin could start, else the first line of the fatal message. Other warnings, about a
+// variable say, are no reason to stop.
 QString qt_reason(const QString& fatal_text) {
     for (const HeldMessage& message : start_up_messages) {
-        if (message.type == QtWarningMsg || message.type == QtCriticalMsg) {
-            return message.text.simplified();
-        }
+        bool warning = message.type == QtWarningMsg || message.type == QtCriticalMsg;
+        if (warning && message.category.startsWith("qt.qpa")) return message.text.simplified();
     }
     return fatal_text.section(u'\n', 0, 0).simplified();
 }
 
 void hold_back(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type != QtFatalMsg) {
-        start_up_messages << HeldMessage{type, text, qFormatLogMessage(type, context, text)};
+        start_up_messages << HeldMessage{type, context.category, text,
+                                         qFormatLogMessage(type, context, text)};
         return;
     }
     QString line = display_line();
@@ -90,16 +94,59 @@ void hold_back(QtMsgType type, const QMessageLogContext& context, const QString&
 
 // The window is the 96-dpi window enlarged by a whole factor, whatever the screen: fractional
 // factors would show surface pixels as blocks of unequal size, and fonts that follow the
-// screen's dpi would outgrow the buttons and the 220-pixel drawing.
+// screen's dpi would outgrow the buttons and the 220-pixel drawing. A factor asked for by hand
+// is rounded as the screen's is, and one beyond any screen is brought down before Qt multiplies
+// it into sizes; a rounding policy set outside would undo the rounding, so it is not taken.
 void scale_by_whole_factors() {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    // A factor asked for by hand is rounded as the screen's is.
-    bool ok = false;
-    double asked = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
-    if (ok && std::isfinite(asked)) {
-        qputenv("QT_SCALE_FACTOR", QByteArray::number(std::max(1.0, std::round(asked))));
+    qunsetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+        std::optional<int> factor = scale_factor::whole(qgetenv("QT_SCALE_FACTOR"));
+        if (factor) {
+            qputenv("QT_SCALE_FACTOR", QByteArray::number(*factor));
+        } else {
+            qunsetenv("QT_SCALE_FACTOR");
+        }
     }
+    if (qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")) {
+        QByteArray factors = scale_factor::whole_screen_factors(qgetenv("QT_SCREEN_SCALE_FACTORS"));
+        if (factors.isEmpty()) {
+            qunsetenv("QT_SCREEN_SCALE_FACTORS");
+        } else {
+            qputenv("QT_SCREEN_SCALE_FACTORS", factors);
+        }
+    }
+}
+
+// The factor Qt arrived at on the primary screen, from the screen's dpi and the variables above,
+// where it is not a whole one at which the main window fits the screen: the one to use instead.
+std::optional<int> factor_to_use_instead() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return std::nullopt;
+    double ratio = screen->devicePixelRatio();
+    QSize available = (QSizeF(screen->availableGeometry().size()) * ratio).toSize();
+    return scale_factor::replacement(ratio, available);
+}
+
+// Qt fixes its factors when it starts; another factor takes another start, with that factor
+// as the only one.
+void use_factor_alone(int factor) {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(factor));
+}
+
+// Qt draws nothing into a window of fewer than 15 bits a pixel: one line instead of a black
+// window.
+bool display_too_shallow() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || screen->depth() >= 15) return false;
+    std::fprintf(stderr,
+                 "kreslenie: cannot show the window: the display's colour depth of %d bits is "
+                 "not supported; it needs 15 bits or more\n",
+                 screen->depth());
+    return true;
 }
 
 // The screen's dpi after the rounded factor is taken out is 96 only where the factor was whole;
@@ -141,10 +188,17 @@ TApplication* const Application = new TApplication();
 void TApplication::Initialize() {
     if (app_) return;
     scale_by_whole_factors();
-    QtMessageHandler previous = qInstallMessageHandler(hold_back);
-    app_ = std::make_unique<QApplication>(argc, argv);
-    qInstallMessageHandler(previous);
-    keep_every_pointer_move();
+    avoid_silent_session_bus();
+    start_qt();
+    if (display_too_shallow()) {
+        app_.reset();
+        std::exit(1);
+    }
+    if (std::optional<int> factor = factor_to_use_instead()) {
+        app_.reset();
+        use_factor_alone(*factor);
+        start_qt();
+    }
     size_fonts_for_96_dpi();
     for (const HeldMessage& message : std::exchange(start_up_messages, {})) {
         std::fprintf(stderr, "%s\n", qPrintable(message.formatted));
@@ -152,6 +206,13 @@ void TApplication::Initialize() {
     // The menu entry's id is the Wayland app_id by which a compositor finds the entry and its
     // icon; on X11 the window class, "kreslenie" from the program name, is its StartupWMClass.
     QGuiApplication::setDesktopFileName(KRESLENIE_APP_ID);
+}
+
+void TApplication::start_qt() {
+    QtMessageHandler previous = qInstallMessageHandler(hold_back);
+    app_ = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    keep_every_pointer_move();
 }
 
 void TApplication::adopt(TForm* form) {

@@ -33,6 +33,7 @@ public:
     void Finalize();
 
 private:
+    void start_qt();
     void adopt(TForm* form);
     void forget_freed_forms();
 
