@@ -1,9 +1,135 @@
 #include "widgets/button.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Room between a caption's ink and the button's edges, in pixels at 96 dpi.
+constexpr int caption_margin = 2;
+// How far the ink Qt draws may lie from where the font's metrics put it: glyphs go to whole
+// pixels, and their edges are soft.
+constexpr qreal metrics_error = 1;
+
+// The caption's ink by the font's metrics, as the style draws it centred in the contents.
+QRectF ink_by_metrics(const QFont& font, const QString& caption, const QRect& contents,
+                      const QPaintDevice* device) {
+    QFontMetricsF metrics(font, device);
+    QPointF origin(contents.x() + (contents.width() - metrics.horizontalAdvance(caption)) / 2,
+                   contents.y() + (contents.height() - metrics.height()) / 2 + metrics.ascent());
+    return metrics.tightBoundingRect(caption).translated(origin);
+}
+
+// Every pixel the style's caption drawing touches, in device pixels of the button. It is drawn
+// in a rectangle a pixel larger than the contents on each side, with the same centre, so that
+// what the contents would cut off shows.
+QRect ink_drawn(const QStyleOptionButton& option, const QFont& font, const QWidget* button) {
+    const qreal ratio = button->devicePixelRatioF();
+    QStyleOptionButton label = option;
+    label.rect = option.rect.adjusted(-1, -1, 1, 1);
+    label.fontMetrics = QFontMetrics(font, button);
+    QImage image(label.rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(-label.rect.topLeft());
+    painter.setFont(font);
+    button->style()->drawControl(QStyle::CE_PushButtonLabel, &label, &painter, button);
+    painter.end();
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) != 0) ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink.translated(label.rect.topLeft() * ratio);
+}
+
+}  // namespace
+
 TButton::TButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
     // Outside a dialog a focused button ignores Enter and Return unless it is auto-default.
     setAutoDefault(true);
     connect(this, &QPushButton::clicked, this, [this] {
         if (OnClick) OnClick(this);
     });
+}
+
+QFont TButton::CaptionFont() {
+    if (!caption_fitted_ || fitted_text_ != text()) {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        caption_font_ = fitted_caption_font(option);
+        fitted_text_ = text();
+        caption_fitted_ = true;
+    }
+    return caption_font_;
+}
+
+// Where the caption may go: caption_margin inside the button, and inside the contents, which the
+// style clips it to. The metrics decide where they are clear either way, and the pixels the style
+// draws where they are not, as they are for the longest captions at the desktop's usual sizes.
+bool TButton::caption_fits(const QFont& font, const QStyleOptionButton& option) const {
+    const QRect& contents = option.rect;
+    QRect room = rect().adjusted(caption_margin, caption_margin, -caption_margin, -caption_margin) &
+                 contents;
+    QRectF ink = ink_by_metrics(font, text(), contents, this);
+    const qreal e = metrics_error;
+    if (QRectF(room).adjusted(e, e, -e, -e).contains(ink)) return true;
+    if (!QRectF(room).adjusted(-e, -e, e, e).contains(ink)) return false;
+    const qreal ratio = devicePixelRatioF();
+    QRect device_room(room.topLeft() * ratio, room.size() * ratio);
+    return device_room.contains(ink_drawn(option, font, this));
+}
+
+QFont TButton::fitted_caption_font(const QStyleOptionButton& option) const {
+    QFont caption = font();
+    // Qt draws text at whole pixel sizes, so a caption is made smaller by whole pixels.
+    int pixels = caption.pixelSize() > 0 ? caption.pixelSize()
+                                         : qRound(caption.pointSizeF() * logicalDpiY() / 72);
+    while (!caption_fits(caption, option) && pixels > 1) {
+        // From the size at which the ink would just fit if text scaled exactly, rounded up.
+        QRectF ink = ink_by_metrics(caption, text(), option.rect, this);
+        QRectF room = QRectF(rect()).adjusted(caption_margin, caption_margin, -caption_margin,
+                                              -caption_margin) &
+                      QRectF(option.rect);
+        qreal scale = std::min(room.width() / ink.width(), room.height() / ink.height());
+        pixels = std::clamp(int(std::ceil(pixels * scale)), 1, pixels - 1);
+        caption.setPixelSize(pixels);
+    }
+    return caption;
+}
+
+// As QPushButton paints itself, with the caption in its fitted font.
+void TButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QFont caption = CaptionFont();
+    if (caption != font()) {
+        painter.setFont(caption);
+        option.fontMetrics = QFontMetrics(caption, this);
+    }
+    painter.drawControl(QStyle::CE_PushButton, option);
+}
+
+void TButton::changeEvent(QEvent* event) {
+    // A font set by the desktop at run time, or another style, may fit differently.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        caption_fitted_ = false;
+    }
+    QPushButton::changeEvent(event);
+}
+
+void TButton::resizeEvent(QResizeEvent* event) {
+    caption_fitted_ = false;
+    QPushButton::resizeEvent(event);
 }
