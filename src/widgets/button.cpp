@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QMarginsF>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -13,9 +14,12 @@ namespace {
 
 // Room between a caption's ink and the button's edges, in pixels at 96 dpi.
 constexpr int caption_margin = 2;
-// How far the ink Qt draws may lie from where the font's metrics put it: glyphs go to whole
-// pixels, and their edges are soft.
-constexpr qreal metrics_error = 1;
+// How far the ink Qt draws may reach beyond where the font's metrics put it, on the left, top,
+// right and bottom: glyphs go to the whole pixel at or left of their place and to the nearest
+// row, and their edges are soft. Measured for DejaVu Sans from 9 to 20 pixels: 0.92, 0.46,
+// 0.47 and 0.50. The other way, it may fall more than a pixel short, but not two.
+constexpr QMarginsF metrics_error(1, 0.5, 0.5, 0.5);
+constexpr qreal metrics_excess = 2;
 
 // The caption's ink by the font's metrics, as the style draws it centred in the contents.
 QRectF ink_by_metrics(const QFont& font, const QString& caption, const QRect& contents,
@@ -62,16 +66,16 @@ TButton::TButton(const QString& caption, QWidget* parent) : QPushButton(caption,
     });
 }
 
-QFont TButton::CaptionFont() {
+QFont TButton::caption_font() {
     if (!caption_fitted_ || fitted_text_ != text()) {
         QStyleOptionButton option;
         initStyleOption(&option);
         option.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-        caption_font_ = fitted_caption_font(option);
+        fitted_font_ = fitted_caption_font(option);
         fitted_text_ = text();
         caption_fitted_ = true;
     }
-    return caption_font_;
+    return fitted_font_;
 }
 
 // Where the caption may go: caption_margin inside the button, and inside the contents, which the
@@ -82,9 +86,9 @@ bool TButton::caption_fits(const QFont& font, const QStyleOptionButton& option) 
     QRect room = rect().adjusted(caption_margin, caption_margin, -caption_margin, -caption_margin) &
                  contents;
     QRectF ink = ink_by_metrics(font, text(), contents, this);
-    const qreal e = metrics_error;
-    if (QRectF(room).adjusted(e, e, -e, -e).contains(ink)) return true;
-    if (!QRectF(room).adjusted(-e, -e, e, e).contains(ink)) return false;
+    if (QRectF(room).contains(ink + metrics_error)) return true;
+    const qreal x = metrics_excess;
+    if (!QRectF(room).adjusted(-x, -x, x, x).contains(ink)) return false;
     const qreal ratio = devicePixelRatioF();
     QRect device_room(room.topLeft() * ratio, room.size() * ratio);
     return device_room.contains(ink_drawn(option, font, this));
@@ -113,7 +117,7 @@ void TButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    QFont caption = CaptionFont();
+    QFont caption = caption_font();
     if (caption != font()) {
         painter.setFont(caption);
         option.fontMetrics = QFontMetrics(caption, this);

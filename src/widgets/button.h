@@ -20,7 +20,7 @@ public:
     TNotifyEvent OnClick;
 
     // The font the caption is drawn in.
-    QFont CaptionFont();
+    QFont caption_font();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,7 +31,7 @@ private:
     QFont fitted_caption_font(const QStyleOptionButton& option) const;
     bool caption_fits(const QFont& font, const QStyleOptionButton& option) const;
 
-    QFont caption_font_;
-    QString fitted_text_;  // the caption that caption_font_ was fitted to
+    QFont fitted_font_;
+    QString fitted_text_;  // the caption that fitted_font_ was made for
     bool caption_fitted_ = false;
 };
