@@ -17,9 +17,9 @@ constexpr int caption_margin = 2;
 // How far the ink Qt draws may reach beyond where the font's metrics put it, on the left, top,
 // right and bottom: glyphs go to the whole pixel at or left of their place and to the nearest
 // row, and their edges are soft. Measured for DejaVu Sans from 9 to 20 pixels: 0.92, 0.46,
-// 0.47 and 0.50. The other way, it may fall more than a pixel short, but not two.
-constexpr QMarginsF metrics_error(1, 0.5, 0.5, 0.5);
-constexpr qreal metrics_excess = 2;
+// 0.47 and 0.50. The other way it may fall short by more than a pixel (1.3 seen), not by two.
+constexpr QMarginsF metrics_excess(1, 0.5, 0.5, 0.5);
+constexpr qreal metrics_shortfall = 2;
 
 // The caption's ink by the font's metrics, as the style draws it centred in the contents.
 QRectF ink_by_metrics(const QFont& font, const QString& caption, const QRect& contents,
@@ -78,38 +78,35 @@ QFont TButton::caption_font() {
     return fitted_font_;
 }
 
-// Where the caption may go: caption_margin inside the button, and inside the contents, which the
-// style clips it to. The metrics decide where they are clear either way, and the pixels the style
-// draws where they are not, as they are for the longest captions at the desktop's usual sizes.
-bool TButton::caption_fits(const QFont& font, const QStyleOptionButton& option) const {
-    const QRect& contents = option.rect;
-    QRect room = rect().adjusted(caption_margin, caption_margin, -caption_margin, -caption_margin) &
-                 contents;
-    QRectF ink = ink_by_metrics(font, text(), contents, this);
-    if (QRectF(room).contains(ink + metrics_error)) return true;
-    const qreal x = metrics_excess;
-    if (!QRectF(room).adjusted(-x, -x, x, x).contains(ink)) return false;
+// The metrics decide where they are clear either way, and the pixels the style draws where they
+// are not, as they are for the longest captions at the desktop's usual sizes.
+bool TButton::caption_fits(const QFont& font, const QRectF& ink, const QRect& room,
+                           const QStyleOptionButton& option) const {
+    if (QRectF(room).contains(ink + metrics_excess)) return true;
+    const qreal s = metrics_shortfall;
+    if (!QRectF(room).adjusted(-s, -s, s, s).contains(ink)) return false;
     const qreal ratio = devicePixelRatioF();
-    QRect device_room(room.topLeft() * ratio, room.size() * ratio);
-    return device_room.contains(ink_drawn(option, font, this));
+    return QRect(room.topLeft() * ratio, room.size() * ratio)
+        .contains(ink_drawn(option, font, this));
 }
 
 QFont TButton::fitted_caption_font(const QStyleOptionButton& option) const {
+    // caption_margin inside the button, and inside the contents, which the style clips it to.
+    const QRect& contents = option.rect;
+    const int m = caption_margin;
+    const QRect room = rect().adjusted(m, m, -m, -m) & contents;
     QFont caption = font();
     // Qt draws text at whole pixel sizes, so a caption is made smaller by whole pixels.
     int pixels = caption.pixelSize() > 0 ? caption.pixelSize()
                                          : qRound(caption.pointSizeF() * logicalDpiY() / 72);
-    while (!caption_fits(caption, option) && pixels > 1) {
+    for (;;) {
+        QRectF ink = ink_by_metrics(caption, text(), contents, this);
+        if (pixels <= 1 || caption_fits(caption, ink, room, option)) return caption;
         // From the size at which the ink would just fit if text scaled exactly, rounded up.
-        QRectF ink = ink_by_metrics(caption, text(), option.rect, this);
-        QRectF room = QRectF(rect()).adjusted(caption_margin, caption_margin, -caption_margin,
-                                              -caption_margin) &
-                      QRectF(option.rect);
         qreal scale = std::min(room.width() / ink.width(), room.height() / ink.height());
         pixels = std::clamp(int(std::ceil(pixels * scale)), 1, pixels - 1);
         caption.setPixelSize(pixels);
     }
-    return caption;
 }
 
 // As QPushButton paints itself, with the caption in its fitted font.

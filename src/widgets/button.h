@@ -29,7 +29,8 @@ protected:
 
 private:
     QFont fitted_caption_font(const QStyleOptionButton& option) const;
-    bool caption_fits(const QFont& font, const QStyleOptionButton& option) const;
+    bool caption_fits(const QFont& font, const QRectF& ink, const QRect& room,
+                      const QStyleOptionButton& option) const;
 
     QFont fitted_font_;
     QString fitted_text_;  // the caption that fitted_font_ was made for
