@@ -3,8 +3,8 @@
 # through qt6ct (DejaVu Sans at 9 to 14 points, Fusion style), at factor 1 and at factor 2, and
 # measures on the screen the room between each button's edges and its caption's ink: 2 pixels
 # at 96 dpi at least on every side. Fusion clips a caption 1 pixel inside the button's edge, so
-# a caption with that room was not cut. Then changes the font while the program runs. Prints what
-# it measured, one line per set-up.
+# no letter with that room was cut through (that none was cut off whole, button_test checks).
+# Then changes the font while the program runs. Prints what it measured, one line per set-up.
 # usage: tests/caption_fit_test.sh PROGRAM OUT_DIR
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 PROGRAM OUT_DIR" >&2; exit 2; }
