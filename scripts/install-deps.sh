@@ -13,6 +13,7 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick       # real-window tests and screenshots
     libx11-dev                                     # fast-stroke test: a raw Xlib client to compare
     x11-xserver-utils openbox wmctrl               # Xft.dpi, a window manager, closing through it
+    qt6ct fonts-dejavu-core                        # a desktop's interface font: settings, face
     at-spi2-core python3-pyatspi dbus-daemon       # accessibility test: AT-SPI on a session bus
     weston qt6-wayland                             # the Wayland test: compositor and Qt's client
     desktop-file-utils appstream librsvg2-bin      # menu entry and metadata checks, icon rendering

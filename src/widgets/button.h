@@ -1,14 +1,38 @@
 #pragma once
 
+#include <QFont>
 #include <QPushButton>
+#include <QString>
 
 #include "widgets/events.h"
 
+class QStyleOptionButton;
+
 // A push button that runs OnClick when clicked or pressed with Space, Enter or Return.
+// Its caption keeps the button's font where it fits; where it does not, it takes the largest
+// smaller size of the same face that leaves 2 pixels (at 96 dpi) between its ink and every edge
+// of the button and that the style does not clip.
 class TButton : public QPushButton {
 public:
     TButton(const QString& caption, QWidget* parent);
 
     int TabOrder = 0;
     TNotifyEvent OnClick;
+
+    // The font the caption is drawn in.
+    QFont caption_font();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QFont fitted_caption_font(const QStyleOptionButton& option) const;
+    bool caption_fits(const QFont& font, const QRectF& ink, const QRect& room,
+                      const QStyleOptionButton& option) const;
+
+    QFont fitted_font_;
+    QString fitted_text_;  // the caption that fitted_font_ was made for
+    bool caption_fitted_ = false;
 };
