@@ -137,11 +137,16 @@ client 330 230
   printf 'moveto 40 60\nlineto 100 60\nlineto 120 120\n'; } |
     expect_ops "bare move after a right drag released over a button"
 
-# The close button is the rightmost of the title bar Qt draws above the client area.
+# The close button is the rightmost of the title bar Qt draws above the client area. On a loaded
+# machine a click has gone unanswered once with weston's pointer already on the button; it is
+# given again, a few times at most, and only while the program runs.
 client $((width - 15)) -15
-xdotool click 1
-deadline=$((SECONDS + 10))
-while kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
+for _ in 1 2 3; do
+    xdotool click 1
+    deadline=$((SECONDS + 10))
+    while kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
+    kill -0 "$app_pid" 2>/dev/null || break
+done
 kill -0 "$app_pid" 2>/dev/null && fail "the program still runs after its close button was clicked"
 status=0
 wait "$app_pid" || status=$?
