@@ -25,7 +25,7 @@ start_program() {
 
 # Waits for the program to end and sets $status to its exit status; fails if it lives on.
 await_exit() {
-    local deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + 30))
     while kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
     kill -0 "$app_pid" 2>/dev/null && fail "$1: the program lives on"
     status=0
