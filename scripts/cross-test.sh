@@ -28,17 +28,12 @@ sudo=""
 lock=(-o DPkg::Lock::Timeout=900)
 say() { echo "cross-test $arch: $*"; }
 
-# Tests left out, by label, each with the reason it cannot run on the emulated target.
+# Tests left out, by label, each with the reason it cannot run for the target.
 declare -A left_out=(
-    [xvfb]="needs a real X server and window manager on the build machine, which cannot load the target's Qt"
-    [wayland]="needs a Wayland compositor for the target's Qt"
-    [package]="checks the build machine's package and runs its program; the cross package is checked below"
-    [qemu-hang]="qemu-user hangs in Qt's event dispatcher (tests/qemu/, see README)"
+    [xvfb]="their scripts start the built program directly on a private X server; only ctest's own commands go through the emulator"
+    [wayland]="as xvfb, on a Wayland compositor"
+    [package]="checks the package of a native build (hardening-check, the unpacked program on Xvfb); the cross package is made and checked below"
 )
-if [ "$arch" = i386 ]; then
-    # The machine runs i386 programs itself.
-    unset 'left_out[qemu-hang]'
-fi
 
 # Build machine's tools: compiler, cmake, Qt's moc and rcc, lintian; then the cross compiler.
 scripts/install-deps.sh
@@ -47,8 +42,8 @@ if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
     $sudo dpkg --add-architecture "$arch"
     $sudo apt-get "${lock[@]}" update -qq
 fi
-tools=("crossbuild-essential-$arch")
-[ "$arch" = i386 ] || tools+=(qemu-user-static)
+# qemu also for i386, for machines whose kernel runs no 32-bit x86 programs.
+tools=("crossbuild-essential-$arch" qemu-user-static)
 DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -qq --no-install-recommends \
     "${tools[@]}"
 
@@ -102,6 +97,13 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror" \
 cmake --build "$build" -j "$jobs" ${only[@]:+--target "${only[@]}"}
 say "built in $(($(date +%s) - start)) s"
 
+# qemu-user 7.2 refuses clone(CLONE_PIDFD), with which Qt's QProcess starts programs; the probe,
+# the least program that does so, tells whether the emulator (if any) does.
+left_out[emulator-probe]="run first, on its own, to decide whether starts-processes can run"
+if [ ${#only[@]} -eq 0 ] &&
+    ! ctest --test-dir "$build" -R '^clone_pidfd_probe$' --output-on-failure >/dev/null; then
+    left_out[starts-processes]="they start programs with QProcess, which uses clone(CLONE_PIDFD), and this emulator refuses it (clone_pidfd_probe, tests/qemu/clone_pidfd.cpp)"
+fi
 if [ "$root" != / ]; then
     # Qt finds its plugins by a path the emulator does not redirect to the unpacked root.
     export QT_PLUGIN_PATH="$root/usr/lib/$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH \
