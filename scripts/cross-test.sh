@@ -3,7 +3,8 @@
 # runs the tests that can run there (under qemu-user; i386 natively), and builds and checks its
 # Debian package.
 #   scripts/cross-test.sh arm64|armhf|i386 [TEST...]   (s390x too, for byte order: big-endian)
-# With TEST names, only those tests are built and run, and no package is made.
+# With TEST names, only those tests are built and run (through the emulator), and no package is
+# made.
 # It changes the machine: ARCH is added to dpkg's architectures and the cross compiler, qemu and
 # the target's libraries are installed. Where installing those libraries would remove or upgrade
 # a package the machine has (their versions must match the machine's own), they are unpacked into
