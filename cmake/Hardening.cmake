@@ -5,13 +5,41 @@ if(KRESLENIE_SANITIZE)
 endif()
 
 include(CheckPIESupported)
+include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
 check_pie_supported()
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
-add_compile_options(-fstack-protector-strong -fstack-clash-protection -fcf-protection)
+# Some protections exist on some targets only (control flow is protected by -fcf-protection on
+# x86 and by -mbranch-protection on arm64, by neither on 32-bit ARM): whatever the compiler
+# accepts for its target is used, the rest left out. -Werror turns "not supported for this
+# target", which some compilers only warn, into a refusal.
+set(CMAKE_REQUIRED_QUIET ON)
+set(CMAKE_REQUIRED_FLAGS -Werror)
+foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection=full
+             -mbranch-protection=standard)
+    string(MAKE_C_IDENTIFIER "kreslenie_has${flag}" known)
+    check_cxx_compiler_flag(${flag} ${known})
+    if(${known})
+        add_compile_options(${flag})
+    else()
+        message(STATUS "Hardening: ${CMAKE_CXX_COMPILER_ID} for ${CMAKE_SYSTEM_PROCESSOR} lacks ${flag}")
+    endif()
+endforeach()
+foreach(flag -Wl,-z,relro -Wl,-z,now)
+    string(MAKE_C_IDENTIFIER "kreslenie_has${flag}" known)
+    check_linker_flag(CXX ${flag} ${known})
+    if(${known})
+        add_link_options(${flag})
+    else()
+        message(STATUS "Hardening: the linker lacks ${flag}")
+    endif()
+endforeach()
+unset(CMAKE_REQUIRED_FLAGS)
+unset(CMAKE_REQUIRED_QUIET)
+
 # Fortified calls need the optimiser's object sizes; at -O0 glibc only warns. -U first, for
 # compilers that define their own level.
 set(kreslenie_optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
 add_compile_options("$<${kreslenie_optimised}:-U_FORTIFY_SOURCE>"
                     "$<${kreslenie_optimised}:-D_FORTIFY_SOURCE=2>")
-add_link_options(-Wl,-z,relro -Wl,-z,now)

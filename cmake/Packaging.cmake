@@ -35,4 +35,20 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
 # back to Xwayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
+# A cross build's package is for its target, which dpkg-shlibdeps has to know as well to look up
+# the target's libraries (the machine's own architecture otherwise, as it does for cpack itself).
+if(CMAKE_CROSSCOMPILING)
+    execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+                    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+    set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/cpack-target.cmake")
+    file(WRITE "${CPACK_PROJECT_CONFIG_FILE}"
+         "set(ENV{DEB_HOST_ARCH} ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})\n")
+    if(NOT KRESLENIE_CROSS_ROOT STREQUAL "/")
+        set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+            "${KRESLENIE_CROSS_ROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}"
+            "${KRESLENIE_CROSS_ROOT}/lib/${CMAKE_LIBRARY_ARCHITECTURE}")
+    endif()
+endif()
+
 include(CPack)

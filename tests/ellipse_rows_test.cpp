@@ -99,7 +99,7 @@ private:
 
     Int128 add(Int128 x, Int128 y) {
         Int128 sum = 0;
-        overflowed_ = __builtin_add_overflow(x, y, &sum) || overflowed_;
+        overflowed_ = add_overflows(x, y, sum) || overflowed_;
         return sum;
     }
 

@@ -28,9 +28,12 @@ struct Result {
 };
 
 Result replay(const fs::path& script, const fs::path& png) {
+    // A cross build's tool runs through the same emulator as the test itself.
+    QStringList command = QProcess::splitCommand(QStringLiteral(RASTER_REPLAY_EMULATOR));
+    command << RASTER_REPLAY << QString::fromStdString(script.string())
+            << QString::fromStdString(png.string());
     QProcess tool;
-    tool.start(RASTER_REPLAY,
-               {QString::fromStdString(script.string()), QString::fromStdString(png.string())});
+    tool.start(command.takeFirst(), command);
     if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit) return {};
     return {tool.exitCode(), tool.readAllStandardError().toStdString()};
 }

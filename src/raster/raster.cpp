@@ -6,8 +6,6 @@
 #include <cwchar>
 #include <utility>
 
-#include "raster/wide_int.h"
-
 namespace raster {
 namespace {
 
@@ -72,13 +70,31 @@ void fill_pixels(Pixel* first, int64_t count, Pixel colour) {
 }
 
 // The minor-axis offset of step i of a line with n steps and minor extent d is d * i / n rounded
-// to nearest, an exact half going to the smaller value: this numerator floored by 2n.
-Int128 offset_numerator(int64_t d, int64_t n, int64_t i) {
-    return Int128(2) * d * i + n - 1;
+// to nearest, an exact half going to the smaller value: floor((2di + n - 1) / 2n), with what that
+// division leaves, in [0, 2n), for stepping on from there. |d| <= n < 2^32 and 0 <= i < n.
+struct LineOffset {
+    int64_t offset;
+    int64_t remainder;
+};
+
+LineOffset line_offset_at(int64_t d, int64_t n, int64_t i) {
+    // di = qn + r with 0 <= r < n. |d|i fits 64 unsigned bits, where 2di would need 66.
+    const uint64_t product = uint64_t(d < 0 ? -d : d) * uint64_t(i);
+    int64_t q = int64_t(product / uint64_t(n));
+    int64_t r = int64_t(product % uint64_t(n));
+    if (d < 0 && r != 0) {
+        q = -q - 1;
+        r = n - r;
+    } else if (d < 0) {
+        q = -q;
+    }
+    // 2di + n - 1 = 2qn + t, with 0 <= t < 3n.
+    const int64_t t = 2 * r + n - 1;
+    return t < 2 * n ? LineOffset{q, t} : LineOffset{q + 1, t - 2 * n};
 }
 
 int64_t line_offset(int64_t d, int64_t n, int64_t i) {
-    return int64_t(floor_div(offset_numerator(d, n, i), Int128(2) * n));
+    return line_offset_at(d, n, i).offset;
 }
 
 // The first i in [lo, hi] where a monotone predicate turns true, or hi + 1.
@@ -155,9 +171,9 @@ Box step_line(const LineWalk& l, Range steps, Pixel* pixels, Pixel pen) {
     int64_t offset = 0;
     int64_t remainder = l.n - 1;
     if (steps.first > 0) {
-        Int128 numerator = offset_numerator(l.d_minor, l.n, steps.first);
-        offset = int64_t(floor_div(numerator, twice_n));
-        remainder = int64_t(numerator - Int128(offset) * twice_n);
+        const LineOffset start = line_offset_at(l.d_minor, l.n, steps.first);
+        offset = start.offset;
+        remainder = start.remainder;
     }
     int64_t major = l.major0 + l.step * steps.first;
     int64_t minor = l.minor0 + offset;
