@@ -70,7 +70,11 @@ std::string socket_of(const char* address, const char* runtime_dir) {
         size_t end = keys.find(',', start);
         std::string pair = keys.substr(start, end - start);
         if (pair.rfind("path=", 0) == 0) return unescaped(pair.substr(5));
-        if (pair.rfind("abstract=", 0) == 0) return "@" + unescaped(pair.substr(9));
+        if (pair.rfind("abstract=", 0) == 0) {
+            // Appended, not "@" + name: GCC 12 at -O3 warns falsely (-Wrestrict) on the latter.
+            std::string name = "@";
+            return name.append(unescaped(pair.substr(9)));
+        }
         if (end == std::string::npos) break;
         start = end + 1;
     }
