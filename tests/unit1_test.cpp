@@ -181,7 +181,7 @@ TEST_F(Form, EraseCoversTheClientRectangle) {
 
 std::string op(const char* name, std::initializer_list<int> args) {
     std::string line = name;
-    for (int arg : args) line += " " + std::to_string(arg);
+    for (int arg : args) line.append(" ").append(std::to_string(arg));
     return line + "\n";
 }
 

@@ -41,7 +41,9 @@ std::optional<int64_t> parse_number(const std::string& token, bool colour) {
 
 // A word of the script in quotes, as a message shows it.
 std::string quoted(const std::string& word) {
-    return "'" + printable(word) + "'";
+    // Appended, not "'" + text: GCC 12 at -O3 warns falsely (-Wrestrict) on the latter.
+    std::string text = "'";
+    return text.append(printable(word)).append("'");
 }
 
 std::vector<std::string> split(const std::string& line) {
