@@ -24,7 +24,7 @@ TEST(ScaleFactor, AskedFactorsBecomeWholeWithinOneAndTheLargestAnyScreenTakes) {
 
 TEST(ScaleFactor, ScreenFactorsKeepTheirNamesAndLoseWhatQtPassesOver) {
     struct Case {
-        const char* spec;
+        const char* setting;
         const char* whole;
     } cases[] = {
         {"1.5", "2"},
@@ -36,7 +36,7 @@ TEST(ScaleFactor, ScreenFactorsKeepTheirNamesAndLoseWhatQtPassesOver) {
         {"x", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(scale_factor::whole_screen_factors(c.spec), c.whole) << c.spec;
+        EXPECT_EQ(scale_factor::whole_screen_factors(c.setting), c.whole) << c.setting;
     }
 }
 

@@ -22,9 +22,9 @@ std::optional<int> whole(QByteArrayView text) {
     return static_cast<int>(std::clamp(std::round(factor), 1.0, double(largest)));
 }
 
-QByteArray whole_screen_factors(QByteArrayView spec) {
+QByteArray whole_screen_factors(QByteArrayView setting) {
     QList<QByteArray> kept;
-    for (const QByteArray& entry : spec.toByteArray().split(';')) {
+    for (const QByteArray& entry : setting.toByteArray().split(';')) {
         qsizetype equals = entry.lastIndexOf('=');
         std::optional<int> factor = whole(entry.mid(equals + 1));
         if (factor) kept << entry.left(equals + 1) + QByteArray::number(*factor);

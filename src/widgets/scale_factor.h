@@ -21,7 +21,7 @@ std::optional<int> whole(QByteArrayView text);
 
 // QT_SCREEN_SCALE_FACTORS ("2;1.5" or "NAME=2;NAME=1.5") with each factor made whole as above and
 // the entries Qt would pass over left out, so that the screens keep the factors Qt gives them.
-QByteArray whole_screen_factors(QByteArrayView spec);
+QByteArray whole_screen_factors(QByteArrayView setting);
 
 // The largest whole factor at which the main window and a window manager's frame fit into an
 // available area of this many device pixels; at least 1.
