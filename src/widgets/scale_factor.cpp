@@ -40,8 +40,9 @@ int fitting(QSize available) {
 
 std::optional<int> replacement(double device_pixel_ratio, QSize available) {
     double rounded = std::isfinite(device_pixel_ratio) ? std::round(device_pixel_ratio) : largest;
-    int wanted = std::clamp(static_cast<int>(std::clamp(rounded, 1.0, double(largest))), 1,
-                            fitting(available));
+    // Both sides are at least 1.
+    int wanted =
+        std::min(static_cast<int>(std::clamp(rounded, 1.0, double(largest))), fitting(available));
     if (wanted == device_pixel_ratio) return std::nullopt;
     return wanted;
 }
