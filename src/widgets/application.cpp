@@ -180,6 +180,14 @@ void keep_every_pointer_move() {
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
 }
 
+// Qt 6.4's Wayland plugin can hang for good while it is torn down: stopping its event threads, it
+// leaves open a read of the connection that it had begun for one of them, and the other waits
+// for that read to end. A compositor frees everything a client had when its connection closes,
+// so on Wayland nothing is lost by ending the process with Qt still standing.
+bool teardown_may_hang() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 }  // namespace
 
 // Never destroyed: Qt must not be torn down after main returns; Run finalises it before.
@@ -236,11 +244,20 @@ void TApplication::Run() {
         DestroyedWindowWatch watch(main_window);
         ExitStatus = app_->exec();
     }
+    if (teardown_may_hang()) {
+        free_forms();
+        std::fflush(nullptr);
+        std::_Exit(ExitStatus);
+    }
     Finalize();
 }
 
-void TApplication::Finalize() {
+void TApplication::free_forms() {
     for (QPointer<TForm>& form : forms_) delete form.data();
     forms_.clear();
+}
+
+void TApplication::Finalize() {
+    free_forms();
     app_.reset();
 }

@@ -23,7 +23,8 @@ public:
         form->Loaded();
     }
 
-    // Shows the main window and processes events until it is closed, then frees the forms.
+    // Shows the main window and processes events until it is closed, then frees the forms. On
+    // Wayland it then ends the process with ExitStatus, leaving Qt as it stands.
     void Run();
 
     // What the program returns: 0 once the main window was closed, 1 if it was lost.
@@ -36,6 +37,7 @@ private:
     void start_qt();
     void adopt(TForm* form);
     void forget_freed_forms();
+    void free_forms();
 
     std::unique_ptr<QApplication> app_;
     std::vector<QPointer<TForm>> forms_;
