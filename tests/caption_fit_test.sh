@@ -4,7 +4,8 @@
 # measures on the screen the room between each button's edges and its caption's ink: 2 pixels
 # at 96 dpi at least on every side. Fusion clips a caption 1 pixel inside the button's edge, so
 # no letter with that room was cut through (that none was cut off whole, button_test checks).
-# Then changes the font while the program runs. Prints what it measured, one line per set-up.
+# Then changes the font while the program runs, and checks that at Xft.dpi 120 the window looks
+# as at 96 dpi. Prints what it measured, one line per set-up.
 # usage: tests/caption_fit_test.sh PROGRAM OUT_DIR
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 PROGRAM OUT_DIR" >&2; exit 2; }
@@ -95,6 +96,7 @@ for k in 1 2; do
             fail "$label: \"Pis\" is $ink_width pixels wide, no wider than at the size before; is qt6ct's font in use?"
         previous_width=$ink_width
         eval "margins_${points}_$k=\"\$margins\""
+        cp "$work/window.png" "$work/window-${points}pt-$k.png"
         echo "caption_fit_test: $label: caption margins (l/r/t/b) $margins"
         stop_program
     done
@@ -124,5 +126,31 @@ for points in 14 9; do
     cp "$work/window.png" "$work/before.png"
 done
 echo "caption_fit_test: $label: margins as at start-up"
+stop_program
+
+# A desktop at 125 % (Xft.dpi 120) keeps factor 1, where the window's fonts are sized as at
+# 96 dpi: the window looks as it did at 96 dpi, with the font the theme sets after start-up and
+# with the one it sets when the user changes it. The deadline only keeps a broken run from
+# hanging; a passing run meets it at once.
+wait_for_window() {
+    local expected=$1 what=$2 diff="" deadline=$((SECONDS + 20))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        grab_window "$work/window.png"
+        diff=$(compare -metric AE "$expected" "$work/window.png" null: 2>&1 || true)
+        [ "$diff" = 0 ] && return 0
+        sleep 0.2
+    done
+    mkdir -p "$out"
+    cp "$expected" "$out/expected.png"
+    cp "$work/window.png" "$out/window.png"
+    fail "$label: $what, $diff pixels of the window differ from it at 96 dpi; images in $out"
+}
+echo "Xft.dpi: 120" | xrdb -nocpp -merge
+set_font 9
+start_program "9 pt, then 14 pt while running, at Xft.dpi 120"
+wait_for_window "$work/window-9pt-1.png" "at start-up"
+set_font 14
+wait_for_window "$work/window-14pt-1.png" "once the font is changed"
+echo "caption_fit_test: $label: the window as at 96 dpi"
 stop_program
 echo "caption_fit_test: passed"

@@ -149,16 +149,6 @@ bool display_too_shallow() {
     return true;
 }
 
-// The screen's dpi after the rounded factor is taken out is 96 only where the factor was whole;
-// the window's fonts are sized as at 96 dpi all the same.
-void size_fonts_for_96_dpi() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    QFont font = QApplication::font();
-    if (!screen || font.pointSizeF() <= 0) return;
-    font.setPointSizeF(font.pointSizeF() * 96.0 / screen->logicalDotsPerInchY());
-    QApplication::setFont(font);
-}
-
 // The window icon at the sizes window managers show, from pixels compiled in: start-up loads no
 // image plugin and decodes nothing for it. Desktops find the menu's icon by the desktop file's
 // id instead.
@@ -190,6 +180,37 @@ bool teardown_may_hang() {
 
 }  // namespace
 
+// Qt's application object. The screen's dpi after the rounded factor is taken out is 96 only
+// where the factor was whole; the window's fonts are sized as at 96 dpi all the same, and so is
+// each font a platform theme such as qt6ct sets once the loop runs or when the user changes it.
+class TApplication::QtApplication final : public QApplication {
+public:
+    QtApplication(int& count, char** arguments) : QApplication(count, arguments) {}
+
+    void size_fonts_for_96_dpi() {
+        // The font set here comes back as a change of its own.
+        if (sizing_) return;
+        QScreen* screen = primaryScreen();
+        QFont font = QApplication::font();
+        if (!screen || font.pointSizeF() <= 0) return;
+        font.setPointSizeF(font.pointSizeF() * 96.0 / screen->logicalDotsPerInchY());
+        sizing_ = true;
+        setFont(font);
+        sizing_ = false;
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ApplicationFontChange) size_fonts_for_96_dpi();
+        return QApplication::event(event);
+    }
+
+private:
+    bool sizing_ = false;
+};
+
+TApplication::~TApplication() = default;
+
 // Never destroyed: Qt must not be torn down after main returns; Run finalises it before.
 TApplication* const Application = new TApplication();
 
@@ -207,7 +228,7 @@ void TApplication::Initialize() {
         use_factor_alone(*factor);
         start_qt();
     }
-    size_fonts_for_96_dpi();
+    app_->size_fonts_for_96_dpi();
     for (const HeldMessage& message : std::exchange(start_up_messages, {})) {
         std::fprintf(stderr, "%s\n", qPrintable(message.formatted));
     }
@@ -218,7 +239,7 @@ void TApplication::Initialize() {
 
 void TApplication::start_qt() {
     QtMessageHandler previous = qInstallMessageHandler(hold_back);
-    app_ = std::make_unique<QApplication>(argc, argv);
+    app_ = std::make_unique<QtApplication>(argc, argv);
     qInstallMessageHandler(previous);
     keep_every_pointer_move();
 }

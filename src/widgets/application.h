@@ -10,6 +10,8 @@
 // The application object: owns the toolkit's application and the forms, and runs the loop.
 class TApplication {
 public:
+    ~TApplication();
+
     void Initialize();
 
     // Builds a form, sets Reference to it before its creation event runs, and frees it when
@@ -34,12 +36,14 @@ public:
     void Finalize();
 
 private:
+    class QtApplication;
+
     void start_qt();
     void adopt(TForm* form);
     void forget_freed_forms();
     void free_forms();
 
-    std::unique_ptr<QApplication> app_;
+    std::unique_ptr<QtApplication> app_;
     std::vector<QPointer<TForm>> forms_;
 };
 
