@@ -1,6 +1,6 @@
 // The session bus asked before Qt connects to it: which socket libdbus would use, and whether a
 // bus there is silent, against sockets that answer, hold on or are not there.
-#include "widgets/session_bus.h"
+#include "platform/session_bus.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

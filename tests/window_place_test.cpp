@@ -1,6 +1,6 @@
 // Where the main window goes: at its designed place where it fits, else the least move that
 // brings it, frame included, inside the screen's available area.
-#include "widgets/window_place.h"
+#include "platform/window_place.h"
 
 #include <gtest/gtest.h>
 

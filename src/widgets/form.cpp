@@ -7,15 +7,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/window_system.h"
 #include "widgets/accessible.h"
 #include "widgets/pointer_router.h"
 
 namespace {
-
-// A Wayland compositor places windows itself; a client's position means nothing there.
-bool platform_places_windows() {
-    return QGuiApplication::platformName().startsWith(u"wayland");
-}
 
 // The screen holding the place, in Qt's logical coordinates, else the primary one.
 QScreen* screen_holding(const QPoint& place) {
@@ -42,7 +38,7 @@ TForm::TForm(const QString& caption, int left, int top, int client_width, int cl
 TForm::~TForm() = default;
 
 void TForm::setVisible(bool visible) {
-    if (visible && !placed_ && !platform_places_windows()) {
+    if (visible && !placed_ && !on_wayland()) {
         placed_ = true;
         // A window manager frames the window only once it is mapped: place it without a frame
         // now, and again when its first frame has been shown and the frame is known.

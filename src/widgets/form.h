@@ -3,11 +3,11 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/window_place.h"
 #include "surface/canvas.h"
 #include "widgets/button.h"
 #include "widgets/events.h"
 #include "widgets/image.h"
-#include "widgets/window_place.h"
 
 // A top-level window whose controls sit at fixed places in its client area: nothing is laid
 // out, so resizing the window moves and resizes nothing.

@@ -1,4 +1,4 @@
-#include "widgets/destroyed_window_watch.h"
+#include "platform/destroyed_window_watch.h"
 
 #include <xcb/xproto.h>
 

@@ -1,4 +1,4 @@
-#include "widgets/window_place.h"
+#include "platform/window_place.h"
 
 #include <algorithm>
 #include <cstdint>
