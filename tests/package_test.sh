@@ -22,8 +22,9 @@ deb=${debs[0]}
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-liberation; do
-    # Each entry is "name" or "name (version)", separated by commas.
-    tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | grep -qx "$needed" ||
+    # Each entry is "name" or "name (version)", separated by commas. A library renamed for 64-bit
+    # time_t (Debian 13 on) carries "t64" after its name.
+    tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | grep -qxE "$needed(t64)?" ||
         fail "Depends lacks $needed"
 done
 
