@@ -56,7 +56,13 @@ done
 # leaves it off every program linked there (/usr/bin/ls too) and hardening-check cannot see
 # -fcf-protection; nor can it see -fstack-clash-protection in a program with no frame large enough
 # to need probing. Both are checked below in the switches each compile unit was built with.
-hardening-check --nocfprotection "$root/usr/bin/kreslenie" ||
+# hardening-check from Debian 13 on also asks for arm64's branch protection, on every architecture.
+skip=(--nocfprotection)
+if [ "$(dpkg-deb -f "$deb" Architecture)" != arm64 ] &&
+    grep -q -- --nobranchprotection <<<"$(hardening-check --help 2>&1 || true)"; then
+    skip+=(--nobranchprotection)
+fi
+hardening-check "${skip[@]}" "$root/usr/bin/kreslenie" ||
     fail "hardening-check misses a protection"
 producers=$(readelf --debug-dump=info "$program" | grep 'DW_AT_producer.*GNU C' || true)
 if [ -z "$producers" ]; then
