@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, everything the build, the program and the tests need.
+# Installs, from Debian's packages, everything the build, the program and the tests need, on
+# Debian 12, 13 and unstable alike: versioned tools come through the release's default metapackage.
 set -euo pipefail
 
 packages=(
@@ -7,8 +8,8 @@ packages=(
     qt6-base-dev libgl-dev libxcb1-dev             # Qt 6 Widgets; X11's events
     libgtest-dev libbenchmark-dev                  # unit tests and benchmarks
     valgrind time                                  # bench/startup: instructions and peak memory
-    clang libclang-rt-14-dev                       # the raster fuzzer (libFuzzer, sanitizers)
-    clang-format-14                                # the format check
+    clang libclang-rt-dev                          # the raster fuzzer (libFuzzer, sanitizers)
+    clang-format                                   # the format check
     fonts-liberation fontconfig                    # the "Courier New" substitute
     xvfb xauth xdotool x11-utils imagemagick       # real-window tests and screenshots
     libx11-dev                                     # fast-stroke test: a raw Xlib client to compare
@@ -20,6 +21,7 @@ packages=(
     dpkg-dev                                       # dpkg-shlibdeps for the .deb's Depends
     lintian devscripts                             # package checks, hardening-check
     man-db groff-base                              # rendering the manual page
+    python3 bc procps                              # test helpers: Python, sums of times, ps
 )
 
 missing=()

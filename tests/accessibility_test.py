@@ -71,11 +71,19 @@ def is_plain_ascii(text):
     return all(0x20 <= ord(c) <= 0x7E for c in text)
 
 
-# What a screen reader does when it starts: tell the toolkits that one is listening.
-Gio.bus_get_sync(Gio.BusType.SESSION).call_sync(
-    "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-    GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled", GLib.Variant("b", True))),
-    None, Gio.DBusCallFlags.NONE, -1, None)
+def a11y_status(method, arguments):
+    return Gio.bus_get_sync(Gio.BusType.SESSION).call_sync(
+        "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", method, arguments,
+        None, Gio.DBusCallFlags.NONE, -1, None).unpack()
+
+
+# What a screen reader does when it starts: tell the toolkits that one is listening. Qt 6.4 waits
+# for ScreenReaderEnabled, which at-spi2-core 2.62 no longer has; it keeps IsEnabled alone.
+status = a11y_status("GetAll", GLib.Variant("(s)", ("org.a11y.Status",)))[0]
+for switch in ("IsEnabled", "ScreenReaderEnabled"):
+    if switch in status:
+        a11y_status("Set", GLib.Variant("(ssv)", ("org.a11y.Status", switch,
+                                                  GLib.Variant("b", True))))
 
 app = subprocess.Popen([program], stdout=app_log, stderr=app_log)
 try:
@@ -89,9 +97,8 @@ try:
         return None
 
     application = wait_for("the program on the accessibility bus", our_application)
-    window_id, client_x, client_y, _, _ = run(
-        os.path.join(os.path.dirname(os.path.abspath(__file__)), "screen_checks.sh"),
-        "window").split()
+    screen_checks = os.path.join(os.path.dirname(os.path.abspath(__file__)), "screen_checks.sh")
+    window_id, client_x, client_y, _, _ = run(screen_checks, "window").split()
     client_x, client_y = int(client_x), int(client_y)
 
     # The tree: application, one frame, and the controls in the order they were made.
@@ -159,9 +166,7 @@ try:
 
     def differing_pixels(expected):
         run("import", "-window", "root", "-crop", f"220x220+{area_x}+{area_y}", "+repage", shot)
-        result = subprocess.run(["compare", "-metric", "AE", expected, shot, "null:"],
-                                capture_output=True, text=True)
-        return result.stderr.strip()
+        return run(screen_checks, "differing", expected, shot).strip()
 
     def press(caption, expected):
         action = buttons[caption].queryAction()

@@ -136,7 +136,7 @@ wait_for_window() {
     local expected=$1 what=$2 diff="" deadline=$((SECONDS + 20))
     while [ "$SECONDS" -lt "$deadline" ]; do
         grab_window "$work/window.png"
-        diff=$(compare -metric AE "$expected" "$work/window.png" null: 2>&1 || true)
+        diff=$(pixels_differing "$expected" "$work/window.png")
         [ "$diff" = 0 ] && return 0
         sleep 0.2
     done

@@ -53,8 +53,8 @@ TEST_P(FuzzInput, PassesEveryCheck) {
 
 std::string case_name(const testing::TestParamInfo<fs::path>& info) {
     std::string name = info.param.stem().string();
-    std::replace_if(
-        name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+    auto not_alphanumeric = [](unsigned char c) { return !std::isalnum(c); };
+    std::replace_if(name.begin(), name.end(), not_alphanumeric, '_');
     return name;
 }
 

@@ -155,7 +155,7 @@ TEST_F(HighDpi, CaptionsHaveTheirSizeAt96Dpi) {
     at_96_dpi.setDotsPerMeterY(3780);
     ASSERT_EQ(at_96_dpi.logicalDpiY(), 96);
     QFontMetricsF expected(QFontDatabase::systemFont(QFontDatabase::GeneralFont), &at_96_dpi);
-    for (TButton* button : Form1->findChildren<TButton*>()) {
+    for (QPushButton* button : Form1->findChildren<QPushButton*>()) {
         QFontMetricsF shown(button->font(), button);
         EXPECT_DOUBLE_EQ(shown.height(), expected.height()) << button->text().toStdString();
         EXPECT_DOUBLE_EQ(shown.horizontalAdvance(button->text()),

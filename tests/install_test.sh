@@ -31,4 +31,4 @@ done
 
 grep -qx "Exec=kreslenie" "$desktop" || fail "the menu entry does not start kreslenie"
 grep -qx "Icon=$app_id" "$desktop" || fail "the menu entry does not name the icon $app_id"
-appstreamcli validate-tree --no-net --pedantic --strict "$prefix"
+"$(dirname "$0")/appstream_validate.sh" --tree "$prefix"

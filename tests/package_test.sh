@@ -22,8 +22,9 @@ deb=${debs[0]}
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-liberation; do
-    # Each entry is "name" or "name (version)", separated by commas.
-    tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | grep -qx "$needed" ||
+    # Each entry is "name" or "name (version)", separated by commas. A library renamed for 64-bit
+    # time_t (Debian 13 on) carries "t64" after its name.
+    tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | grep -qxE "$needed(t64)?" ||
         fail "Depends lacks $needed"
 done
 
@@ -55,7 +56,13 @@ done
 # leaves it off every program linked there (/usr/bin/ls too) and hardening-check cannot see
 # -fcf-protection; nor can it see -fstack-clash-protection in a program with no frame large enough
 # to need probing. Both are checked below in the switches each compile unit was built with.
-hardening-check --nocfprotection "$root/usr/bin/kreslenie" ||
+# hardening-check from Debian 13 on also asks for arm64's branch protection, on every architecture.
+skip=(--nocfprotection)
+if [ "$(dpkg-deb -f "$deb" Architecture)" != arm64 ] &&
+    grep -q -- --nobranchprotection <<<"$(hardening-check --help 2>&1 || true)"; then
+    skip+=(--nobranchprotection)
+fi
+hardening-check "${skip[@]}" "$root/usr/bin/kreslenie" ||
     fail "hardening-check misses a protection"
 producers=$(readelf --debug-dump=info "$program" | grep 'DW_AT_producer.*GNU C' || true)
 if [ -z "$producers" ]; then

@@ -4,7 +4,8 @@
 # comparing the drawing area on the screen with a PNG. Before comparing, the test sets area_x and
 # area_y (the area's top-left screen pixel), k (screen pixels per surface pixel) and out (where
 # images of a failure go).
-# Run as a command, `tests/screen_checks.sh window` prints "WINDOW X Y W H" (see below).
+# Run as a command, `tests/screen_checks.sh window` prints "WINDOW X Y W H" (see below) and
+# `tests/screen_checks.sh differing EXPECTED ACTUAL` what pixels_differing prints.
 
 test_name=$(basename "$0" .sh)
 work=$(mktemp -d)
@@ -37,9 +38,18 @@ fail() {
 
 grab_area() { import -window root -crop "$((220 * k))x$((220 * k))+$area_x+$area_y" +repage "$1"; }
 
+# How many pixels of PNG $2 differ from PNG $1; compare's message where it counts none (images of
+# two sizes, say). compare prints the count alone up to ImageMagick 7.1.1, "COUNT (FRACTION)" since.
+pixels_differing() {
+    local answer count
+    answer=$(compare -metric AE "$1" "$2" null: 2>&1 >/dev/null) || true
+    count=$(awk 'NR == 1 && $1 ~ /^[0-9][0-9.]*([eE][+]?[0-9]+)?$/ { printf "%d", $1 }' <<<"$answer")
+    echo "${count:-$answer}"
+}
+
 differing_pixels() {
     grab_area "$work/area.png"
-    compare -metric AE "$1" "$work/area.png" null: 2>&1 >/dev/null || true
+    pixels_differing "$1" "$work/area.png"
 }
 
 # Polls the screen until the area shows the expected PNG; the program draws asynchronously.
@@ -86,7 +96,15 @@ frame_extents() {
 # For tests in other languages: the window and its client area, "WINDOW X Y W H".
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
-    [ "${1:-}" = window ] || { echo "usage: tests/screen_checks.sh window" >&2; exit 2; }
-    find_window
-    echo "$window $(window_geometry)"
+    case "${1:-}" in
+        window)
+            find_window
+            echo "$window $(window_geometry)"
+            ;;
+        differing) pixels_differing "$2" "$3" ;;
+        *)
+            echo "usage: tests/screen_checks.sh window | differing EXPECTED ACTUAL" >&2
+            exit 2
+            ;;
+    esac
 fi

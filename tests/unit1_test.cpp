@@ -126,9 +126,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, FormKeys,
                                          KeyRow{"Enter", Qt::Key_Enter, Qt::KeypadModifier}),
                          row_name<KeyRow>);
 
+using FormButton = TButton* TForm1::*;
+
 struct FigureRow {
     const char* name;
-    std::vector<TButton * TForm1::*> clicks;
+    std::vector<FormButton> clicks;
     const char* reference;  // a raster of tests/data/reference, or null for all white
 };
 
@@ -139,7 +141,7 @@ void PrintTo(const FigureRow& row, std::ostream* out) {
 class FormFigures : public FormTest, public testing::WithParamInterface<FigureRow> {};
 
 TEST_P(FormFigures, MatchTheReference) {
-    for (TButton* TForm1::*button : GetParam().clicks) click(Form1->*button);
+    for (FormButton button : GetParam().clicks) click(Form1->*button);
     QImage expected = GetParam().reference ? reference(GetParam().reference) : drawn("");
     EXPECT_EQ(difference(surface(), expected), "");
 }

@@ -41,7 +41,7 @@ Failure write_all(int fd, const QByteArray& bytes) {
 Failure write_stream(const char* path, const QByteArray& png) {
     int fd = ::open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return std::strerror(errno);
-    struct stat status {};
+    struct stat status = {};
     Failure failure;
     if (::fstat(fd, &status) != 0) {
         failure = std::strerror(errno);
@@ -70,7 +70,7 @@ Failure write_png(const raster::Raster& pixels, const char* path) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image_view(pixels).convertToFormat(QImage::Format_RGB888).save(&buffer, "PNG");
-    struct stat status {};
+    struct stat status = {};
     if (::stat(path, &status) != 0 || S_ISREG(status.st_mode)) return write_file(path, png);
     if (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode)) return write_stream(path, png);
     if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);

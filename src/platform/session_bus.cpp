@@ -34,7 +34,7 @@ std::string unescaped(const std::string& value) {
 }
 
 bool is_socket(const std::string& path) {
-    struct stat status {};
+    struct stat status = {};
     return stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
 }
 

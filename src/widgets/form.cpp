@@ -102,8 +102,9 @@ TImage* TForm::AddImage(const QString& name, int left, int top, int width, int h
 
 void TForm::arrange_tab_order() {
     std::vector<TButton*> buttons;
-    for (TButton* button : findChildren<TButton*>(Qt::FindDirectChildrenOnly)) {
-        buttons.push_back(button);
+    // TButton has no meta-object of its own, so Qt cannot tell it from another QPushButton.
+    for (QPushButton* child : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* button = dynamic_cast<TButton*>(child)) buttons.push_back(button);
     }
     std::stable_sort(buttons.begin(), buttons.end(),
                      [](TButton* a, TButton* b) { return a->TabOrder < b->TabOrder; });
