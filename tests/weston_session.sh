@@ -37,12 +37,14 @@ xdotool mousemove 1500 1150
 xdotool mousemove $((output_x + 20)) $((output_y + 1000))
 
 # Our top-level view in the scene graph as "APP_ID X Y W H": the opaque region Qt gives the
-# compositor is the client area, inside the title bar and border it draws itself.
+# compositor is the client area, inside the title bar and border it draws itself. The view's
+# line ends "... of APP_ID, 0xADDRESS):" up to weston 14 and "... of APP_ID'):" from weston 16 on;
+# an app id is a reverse DNS name.
 toplevel() {
     weston-debug scene-graph 2>/dev/null | awk '
         /top-level window .Form1. of / {
             found = 1
-            id = $0; sub(/.* of /, "", id); sub(/, 0x[0-9a-f]+\):$/, "", id)
+            match($0, / of [A-Za-z0-9._-]+/); id = substr($0, RSTART + 4, RLENGTH - 4)
             next
         }
         found && /\[opaque: / {
