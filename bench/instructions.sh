@@ -15,8 +15,10 @@ callgrind_count() {
 
 # Builds the targets named, with the Release options the figures are for.
 build_probes() {
+    local launcher=()
+    if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKRESLENIE_BENCH=ON \
-        -DKRESLENIE_WERROR="${KRESLENIE_WERROR:-OFF}" >/dev/null
+        -DKRESLENIE_WERROR="${KRESLENIE_WERROR:-OFF}" "${launcher[@]}" >/dev/null
     cmake --build "$build" -j 2 --target "$@"
 }
 

@@ -24,6 +24,8 @@ only=("$@")
 build=build-$arch
 jobs=$(nproc)
 werror=-DKRESLENIE_WERROR=${KRESLENIE_WERROR:-OFF}
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 lock=(-o DPkg::Lock::Timeout=900)
@@ -94,7 +96,7 @@ fi
 start=$(date +%s)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror" \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$arch.cmake" -DKRESLENIE_CROSS_ROOT="$root" \
-    -DKRESLENIE_BENCH=OFF
+    -DKRESLENIE_CROSS_EMULATOR=ON -DKRESLENIE_BENCH=OFF "${launcher[@]}"
 cmake --build "$build" -j "$jobs" ${only[@]:+--target "${only[@]}"}
 say "built in $(($(date +%s) - start)) s"
 

@@ -12,7 +12,10 @@ case "$seconds" in
 esac
 
 scripts/install-deps.sh
-CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja -DKRESLENIE_WERROR="${KRESLENIE_WERROR:-OFF}"
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja -DKRESLENIE_WERROR="${KRESLENIE_WERROR:-OFF}" \
+    "${launcher[@]}"
 cmake --build build-fuzz -j 2
 
 # Seeds are rebuilt from the scripts every run; the corpus the fuzzer grows is kept.

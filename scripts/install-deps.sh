@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config   # compiler and build
+    ccache                                         # the scripts' builds: compiler cache
     qt6-base-dev libgl-dev libxcb1-dev             # Qt 6 Widgets; X11's events
     libgtest-dev libbenchmark-dev                  # unit tests and benchmarks
     valgrind time                                  # bench/startup: instructions and peak memory

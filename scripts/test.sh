@@ -14,14 +14,20 @@ done
 
 scripts/install-deps.sh
 jobs=$(nproc)
-werror=-DKRESLENIE_WERROR=${KRESLENIE_WERROR:-OFF}
+# The benchmarks are left out: scripts/cost-check.sh builds and runs what it needs of them.
+options=(-G Ninja -DKRESLENIE_WERROR="${KRESLENIE_WERROR:-OFF}" -DKRESLENIE_BENCH=OFF)
+# Recompiles come from ccache's cache (~/.cache/ccache unless CCACHE_DIR names another).
+if command -v ccache >/dev/null; then options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 if [ "$sanitize" -eq 1 ]; then
-    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRESLENIE_SANITIZE=ON "$werror"
+    # -O1 with debug information and frame pointers: the sanitizers' reports still name every
+    # line and frame, and the tests run several times faster than at -O0.
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+        -DKRESLENIE_SANITIZE=ON "${options[@]}"
     cmake --build build-asan -j "$jobs"
     ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE no-sanitize
 fi

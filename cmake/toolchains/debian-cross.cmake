@@ -30,10 +30,14 @@ if(NOT KRESLENIE_CROSS_ROOT STREQUAL "/")
                         "${KRESLENIE_CROSS_ROOT}/usr/include")
 endif()
 
-# Tests of target programs run through the emulator; the unpacked root stands in for / there.
-if(kreslenie_qemu)
+# The build runs none of the target's programs, so the toolchain file alone cross-builds. To run
+# the tests, scripts/cross-test.sh asks for the emulator (KRESLENIE_CROSS_EMULATOR=ON); the
+# unpacked root stands in for / there.
+option(KRESLENIE_CROSS_EMULATOR "Run the target's programs (the tests) through qemu or its loader"
+       OFF)
+if(KRESLENIE_CROSS_EMULATOR AND kreslenie_qemu)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${kreslenie_qemu} -L ${KRESLENIE_CROSS_ROOT})
-elseif(NOT KRESLENIE_CROSS_ROOT STREQUAL "/")
+elseif(KRESLENIE_CROSS_EMULATOR AND NOT KRESLENIE_CROSS_ROOT STREQUAL "/")
     # The machine runs the target's programs itself; the unpacked root's loader finds its libraries.
     set(CMAKE_CROSSCOMPILING_EMULATOR
         "${KRESLENIE_CROSS_ROOT}/${kreslenie_loader}" --library-path
