@@ -118,6 +118,14 @@ TEST(WideInt, OrderConversionAndOverflow) {
     EXPECT_EQ(static_cast<int64_t>(Int128(-5) * 3), -15);
     EXPECT_EQ(static_cast<uint64_t>(UInt128(all_ones) + 2), 1u);
 
+    // Truth is the whole number's, not the low half's: 2^64 and -2^64 are not zero.
+    const UInt128 two_to_64 = UInt128::from_halves(1, 0);
+    EXPECT_TRUE(static_cast<bool>(two_to_64));
+    EXPECT_TRUE(static_cast<bool>(-Int128(two_to_64)));
+    EXPECT_TRUE(static_cast<bool>(Int128(1)));
+    EXPECT_FALSE(static_cast<bool>(two_to_64 - two_to_64));
+    EXPECT_FALSE(!two_to_64);
+
     Int128 sum;
     EXPECT_TRUE(add_overflows(largest, 1, sum));
     EXPECT_TRUE(add_overflows(smallest, -1, sum));

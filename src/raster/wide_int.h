@@ -36,6 +36,8 @@ public:
     explicit constexpr operator T() const {
         return static_cast<T>(low_);
     }
+    // Whether the number is not zero, as for a built-in integer: the high half counts too.
+    explicit constexpr operator bool() const { return (high_ | low_) != 0; }
     constexpr uint64_t high() const { return high_; }
     constexpr uint64_t low() const { return low_; }
     constexpr bool negative() const { return Signed && (high_ >> 63) != 0; }
