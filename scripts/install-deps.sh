@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config   # compiler and build
     qt6-base-dev libgl-dev libxcb1-dev             # Qt 6 Widgets; X11's events
+    libdbus-1-dev                                  # asking the buses before Qt connects
     libgtest-dev libbenchmark-dev                  # unit tests and benchmarks
     valgrind time                                  # bench/startup: instructions and peak memory
     clang libclang-rt-14-dev                       # the raster fuzzer (libFuzzer, sanitizers)
