@@ -279,7 +279,7 @@ std::string session_bus_address() {
     // The user's bus, where the runtime folder has one of the user's.
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
         std::string path = std::string(runtime) + "/bus";
-        struct stat status {};
+        struct stat status = {};
         if (lstat(path.c_str(), &status) == 0 && status.st_uid == getuid() &&
             S_ISSOCK(status.st_mode)) {
             if (char* escaped = dbus_address_escape_value(path.c_str())) {

@@ -31,6 +31,7 @@ void TApplication::Initialize() {
     if (app_) return;
     asked_factor_.reset();
     scale_factors::round_requested_factors();
+    // After the variables are set, as the buses' threads read the environment while Qt starts.
     buses::skip_buses_that_do_not_answer();
     start_qt();
 }
@@ -38,6 +39,7 @@ void TApplication::Initialize() {
 void TApplication::start_qt() {
     start_up_messages::hold();
     app_ = std::make_unique<DesktopApplication>(argc, argv);
+    // Without a screen Qt would abort as it makes the first window.
     if (QString reason = no_screen_reason(); !reason.isEmpty()) {
         start_up_messages::exit_in_place_of_qt(reason);
     }
