@@ -80,7 +80,7 @@ failed=0
 printf '%-52s %-16s %-6s %s\n' "case" "outcome" "lines" "seconds"
 # check NAME XVFB_OPTIONS EXPECTED_OUTCOME EXPECTED_LINE [VARIABLE=VALUE...]
 # EXPECTED_LINE is the one line printed, after "kreslenie: ", or "" for none; $held, when set, is
-# a line of Qt's that must come once before it.
+# a line of a message Qt prints as it starts, which must come once, before that line.
 check() {
     local name=$1 options=$2 expected=$3 line=$4
     shift 4
@@ -95,13 +95,21 @@ check() {
         echo "  expected $expected" >&2
         failed=1
     fi
-    local expected_lines=()
-    [ -z "${held:-}" ] || expected_lines+=("$held")
-    [ -z "$line" ] || expected_lines+=("kreslenie: $line")
-    if ! diff <(printf '%s\n' "${expected_lines[@]}" | sed '/^$/d') "$work/errors" >/dev/null; then
-        echo "  expected:" >&2
-        printf '    %s\n' "${expected_lines[@]:-(nothing)}" >&2
-        echo "  printed:" >&2
+    local problem=""
+    if [ -n "${held:-}" ]; then
+        # Qt's message, once and before the program's own line; no line twice.
+        [ "$(grep -Fxc "$held" "$work/errors")" = 1 ] || problem="Qt's line once: $held"
+        [ -z "$(sort "$work/errors" | uniq -d)" ] || problem="no line twice"
+        if [ -n "$line" ] && [ "$(tail -n 1 "$work/errors")" != "kreslenie: $line" ]; then
+            problem="last: kreslenie: $line"
+        fi
+    elif [ -z "$line" ]; then
+        [ "$lines" -eq 0 ] || problem="no lines"
+    elif [ "$lines" -ne 1 ] || ! grep -Fxq "kreslenie: $line" "$work/errors"; then
+        problem="one line: kreslenie: $line"
+    fi
+    if [ -n "$problem" ]; then
+        echo "  expected $problem; printed:" >&2
         head -n 5 "$work/errors" | sed 's/^/    /' >&2
         failed=1
     fi
@@ -166,11 +174,11 @@ check "linuxfb without a frame buffer" "" exit:1 \
     QT_QPA_PLATFORM=linuxfb:fb=/dev/null
 
 # What Qt said while it started is printed once, whether the program restarts Qt or ends.
-held="QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'" \
-    check "restart on 640 x 480, XDG_RUNTIME_DIR unset" "--screen 640x480" window:341x247 "" \
-    -u XDG_RUNTIME_DIR QT_SCALE_FACTOR=1000
-held="QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'" \
-    check "8-bit display, XDG_RUNTIME_DIR unset" "--depth 8" exit:1 \
+held="QApplication: invalid style override 'none' passed, ignoring it." \
+    check "restart on 640 x 480, a warning of Qt's" "--screen 640x480" window:341x247 "" \
+    QT_SCALE_FACTOR=1000 QT_STYLE_OVERRIDE=none
+held="QApplication: invalid style override 'none' passed, ignoring it." \
+    check "8-bit display, a warning of Qt's" "--depth 8" exit:1 \
     "cannot show the window: the display's colour depth of 8 bits is not supported; it needs 15 bits or more" \
-    -u XDG_RUNTIME_DIR
+    QT_STYLE_OVERRIDE=none
 exit "$failed"
