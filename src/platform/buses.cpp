@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,11 +52,12 @@ void close(DBusConnection* connection) {
 // Calls a method of the bus and waits for the reply until the deadline; the reply, or null with
 // the error set.
 DBusMessage* call(DBusConnection* connection, const char* destination, const char* path,
-                  const char* interface, const char* method, const char* argument,
-                  Clock::time_point deadline, DBusError* error) {
+                  const char* interface, const char* method,
+                  std::initializer_list<const char*> arguments, Clock::time_point deadline,
+                  DBusError* error) {
     DBusMessage* message = dbus_message_new_method_call(destination, path, interface, method);
     if (!message) return nullptr;
-    if (argument) {
+    for (const char* argument : arguments) {
         dbus_message_append_args(message, DBUS_TYPE_STRING, &argument, DBUS_TYPE_INVALID);
     }
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -77,7 +79,7 @@ DBusConnection* connect_and_register(const std::string& address, Clock::time_poi
     if (!connection) return nullptr;
     answer = Answer::no_registration;
     DBusMessage* reply = call(connection, DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
-                              "Hello", nullptr, deadline, error);
+                              "Hello", {}, deadline, error);
     const char* name = nullptr;
     bool registered =
         reply && dbus_message_get_args(reply, error, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID) &&
@@ -121,6 +123,10 @@ struct Asking {
     std::string error_name, error_message;
     bool handed = false;
     bool said = false;
+    // For the session bus: whether Qt asks it for the accessibility bus, and turns that on
+    // whatever the launcher says (QT_LINUX_ACCESSIBILITY_ALWAYS_ON).
+    bool then_accessibility = false;
+    bool accessibility_always_on = false;
 };
 
 struct Askings {
@@ -171,41 +177,87 @@ void ask_accessibility_bus(const std::shared_ptr<Asking>& asking, Clock::time_po
     settle(*asking, answer, connection, error.error);
 }
 
-// The session bus, then what Qt asks it next where AT_SPI_BUS_ADDRESS does not name the
-// accessibility bus: whether the accessibility bus's launcher runs, and where its bus is; and
-// then that bus.
-void ask_session_bus(const std::shared_ptr<Asking>& asking, bool then_accessibility,
-                     Clock::time_point deadline) {
+// Whether the bus gave no answer in time, rather than an answer that is an error.
+bool no_answer(const DBusError& error) {
+    return !dbus_error_is_set(&error) || dbus_error_has_name(&error, DBUS_ERROR_NO_REPLY) ||
+           dbus_error_has_name(&error, DBUS_ERROR_TIMEOUT) ||
+           dbus_error_has_name(&error, DBUS_ERROR_DISCONNECTED);
+}
+
+// A boolean of the accessibility bus's launcher, false where it answers an error; nothing where it
+// does not answer.
+std::optional<bool> launcher_says(DBusConnection* connection, const char* property,
+                                  Clock::time_point deadline) {
+    Error error;
+    DBusMessage* reply =
+        call(connection, "org.a11y.Bus", "/org/a11y/bus", DBUS_INTERFACE_PROPERTIES, "Get",
+             {"org.a11y.Status", property}, deadline, &error.error);
+    if (!reply) return no_answer(error.error) ? std::nullopt : std::optional(false);
+    bool value = false;
+    DBusMessageIter variant, inside;
+    if (dbus_message_iter_init(reply, &variant) &&
+        dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_VARIANT) {
+        dbus_message_iter_recurse(&variant, &inside);
+        if (dbus_message_iter_get_arg_type(&inside) == DBUS_TYPE_BOOLEAN) {
+            dbus_bool_t set = false;
+            dbus_message_iter_get_basic(&inside, &set);
+            value = set;
+        }
+    }
+    dbus_message_unref(reply);
+    return value;
+}
+
+// Where AT_SPI_BUS_ADDRESS does not name the accessibility bus, what Qt asks the session bus:
+// whether the bus's launcher runs, whether accessibility is on, and where its bus is. The address,
+// empty where Qt would connect to none; nothing, and what was silent, where the session bus or the
+// launcher did not answer.
+std::optional<std::string> accessibility_bus_address(DBusConnection* connection, bool always_on,
+                                                     Clock::time_point deadline,
+                                                     std::string& silent) {
+    Error error;
+    DBusMessage* reply = call(connection, DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
+                              "NameHasOwner", {"org.a11y.Bus"}, deadline, &error.error);
+    dbus_bool_t runs = false;
+    bool asked = reply && dbus_message_get_args(reply, &error.error, DBUS_TYPE_BOOLEAN, &runs,
+                                                DBUS_TYPE_INVALID);
+    if (reply) dbus_message_unref(reply);
+    if (!asked) return std::nullopt;
+    if (!runs) return std::string();
+    silent = "the accessibility bus's launcher on the session bus";
+    bool on = always_on;
+    for (const char* property : {"ScreenReaderEnabled", "IsEnabled"}) {
+        if (on) break;
+        std::optional<bool> said = launcher_says(connection, property, deadline);
+        if (!said) return std::nullopt;
+        on = *said;
+    }
+    if (!on) return std::string();
+    return string_of(call(connection, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                          {}, deadline, &error.error),
+                     &error.error);
+}
+
+// The session bus, and then the accessibility bus it names.
+void ask_session_bus(const std::shared_ptr<Asking>& asking, Clock::time_point deadline) {
     Error error;
     Answer answer;
     DBusConnection* connection =
         connect_and_register(asking->address, deadline, answer, &error.error);
-    std::string launcher_silent;
+    std::string what;
     std::shared_ptr<Asking> accessibility;
-    if (connection && then_accessibility) {
-        DBusMessage* reply =
-            call(connection, DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameHasOwner",
-                 "org.a11y.Bus", deadline, &error.error);
-        dbus_bool_t runs = false;
-        bool asked = reply && dbus_message_get_args(reply, &error.error, DBUS_TYPE_BOOLEAN, &runs,
-                                                    DBUS_TYPE_INVALID);
-        if (reply) dbus_message_unref(reply);
-        std::optional<std::string> address;
-        if (asked && runs) {
-            address = string_of(call(connection, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
-                                     "GetAddress", nullptr, deadline, &error.error),
-                                &error.error);
-            if (!address) launcher_silent = "the accessibility bus's launcher on the session bus";
-        }
-        if (!asked || (runs && !address)) {
+    if (connection && asking->then_accessibility) {
+        std::optional<std::string> address =
+            accessibility_bus_address(connection, asking->accessibility_always_on, deadline, what);
+        if (!address) {
             close(connection);
             connection = nullptr;
             answer = Answer::no_registration;
-        } else if (address && !address->empty()) {
+        } else if (!address->empty()) {
             accessibility = start_asking(Kind::accessibility, *address);
         }
     }
-    settle(*asking, answer, connection, error.error, launcher_silent);
+    settle(*asking, answer, connection, error.error, what);
     if (accessibility) ask_accessibility_bus(accessibility, deadline);
 }
 
@@ -256,20 +308,14 @@ std::optional<DBusConnection*> hand_to_qt(Kind kind, const char* address, DBusEr
     return nullptr;
 }
 
-bool start_thread(void (*ask)(const std::shared_ptr<Asking>&, bool, Clock::time_point),
-                  const std::shared_ptr<Asking>& asking, bool then_accessibility,
-                  Clock::time_point deadline) {
+bool start_thread(void (*ask)(const std::shared_ptr<Asking>&, Clock::time_point),
+                  const std::shared_ptr<Asking>& asking, Clock::time_point deadline) {
     try {
-        std::thread(ask, asking, then_accessibility, deadline).detach();
+        std::thread(ask, asking, deadline).detach();
         return true;
     } catch (const std::system_error&) {
         return false;
     }
-}
-
-void ask_accessibility_bus_alone(const std::shared_ptr<Asking>& asking, bool,
-                                 Clock::time_point deadline) {
-    ask_accessibility_bus(asking, deadline);
 }
 
 }  // namespace
@@ -296,9 +342,7 @@ Answer bus_answers_within(const std::string& address, std::chrono::milliseconds 
     auto asking = std::make_shared<Asking>();
     asking->address = address;
     auto deadline = Clock::now() + patience;
-    if (!start_thread(ask_accessibility_bus_alone, asking, false, deadline)) {
-        return Answer::no_registration;
-    }
+    if (!start_thread(ask_accessibility_bus, asking, deadline)) return Answer::no_registration;
     std::unique_lock lock(asking->mutex);
     if (!asking->answered_now.wait_until(lock, deadline, [&] { return asking->answered; })) {
         asking->answered = true;
@@ -316,12 +360,14 @@ void skip_buses_that_do_not_answer() {
     const char* accessibility = std::getenv("AT_SPI_BUS_ADDRESS");
     bool named = accessibility && *accessibility;
     auto session = start_asking(Kind::session, session_bus_address());
-    if (!start_thread(ask_session_bus, session, !named, askings().deadline)) {
+    session->then_accessibility = !named;
+    session->accessibility_always_on = std::getenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    if (!start_thread(ask_session_bus, session, askings().deadline)) {
         settle(*session, Answer::nobody_there, nullptr, Error().error);
     }
     if (named) {
         auto asking = start_asking(Kind::accessibility, accessibility);
-        if (!start_thread(ask_accessibility_bus_alone, asking, false, askings().deadline)) {
+        if (!start_thread(ask_accessibility_bus, asking, askings().deadline)) {
             settle(*asking, Answer::nobody_there, nullptr, Error().error);
         }
     }
