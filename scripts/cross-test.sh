@@ -52,7 +52,7 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -qq --no-in
 
 # The target's libraries: installed when that adds packages only, else unpacked.
 libs=("qt6-base-dev:$arch" "libgtest-dev:$arch" "libgl-dev:$arch" "libxcb1-dev:$arch"
-      "libx11-dev:$arch")
+      "libx11-dev:$arch" "libdbus-1-dev:$arch")
 plan=$(apt-get -s "${lock[@]}" install --no-install-recommends "${libs[@]}")
 # "Inst name [old version] ..." upgrades a package; "Remv" removes one.
 if grep -qE '^Remv |^Inst [^ ]+ \[' <<<"$plan"; then

@@ -7,6 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config   # compiler and build
     ccache                                         # the scripts' builds: compiler cache
     qt6-base-dev libgl-dev libxcb1-dev             # Qt 6 Widgets; X11's events
+    libdbus-1-dev                                  # asking the buses before Qt connects
     libgtest-dev libbenchmark-dev                  # unit tests and benchmarks
     valgrind time                                  # bench/startup: instructions and peak memory
     clang libclang-rt-dev                          # the raster fuzzer (libFuzzer, sanitizers)

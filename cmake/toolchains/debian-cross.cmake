@@ -21,6 +21,13 @@ execute_process(COMMAND dpkg-architecture -qDEB_BUILD_MULTIARCH
                 OUTPUT_VARIABLE kreslenie_build_multiarch OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${kreslenie_build_multiarch}/cmake)
 
+# pkg-config reads the target's .pc files, under the root they are in.
+set(ENV{PKG_CONFIG_LIBDIR}
+    "${KRESLENIE_CROSS_ROOT}/usr/lib/${kreslenie_multiarch}/pkgconfig:${KRESLENIE_CROSS_ROOT}/usr/share/pkgconfig")
+if(NOT KRESLENIE_CROSS_ROOT STREQUAL "/")
+    set(ENV{PKG_CONFIG_SYSROOT_DIR} "${KRESLENIE_CROSS_ROOT}")
+endif()
+
 if(NOT KRESLENIE_CROSS_ROOT STREQUAL "/")
     # The unpacked libraries' own dependencies, which the linker has to follow.
     foreach(dir usr/lib lib)

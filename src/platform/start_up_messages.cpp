@@ -57,14 +57,13 @@ QString display_line() {
 }
 
 // Qt's own reason: the first warning of its platform plugins ("qt.qpa.*"), which is why no
-// plugin could start, else the first line of the fatal message. Other warnings, about a
-// variable say, are no reason to stop.
-QString qt_reason(const QString& fatal_text) {
+// plugin could start. Other warnings, about a variable say, are no reason to stop.
+QString platform_warning() {
     for (const HeldMessage& message : held) {
         bool warning = message.type == QtWarningMsg || message.type == QtCriticalMsg;
         if (warning && message.category.startsWith("qt.qpa")) return message.text.simplified();
     }
-    return fatal_text.section(u'\n', 0, 0).simplified();
+    return {};
 }
 
 [[noreturn]] void exit_with_line(const QString& line) {
@@ -80,7 +79,12 @@ void hold_or_exit(QtMsgType type, const QMessageLogContext& context, const QStri
     }
     // The held messages are what the line sums up.
     QString line = display_line();
-    exit_with_line(line.isEmpty() ? "cannot start: " + qt_reason(text) : line);
+    if (line.isEmpty()) {
+        QString reason = platform_warning();
+        line =
+            "cannot start: " + (reason.isEmpty() ? text.section(u'\n', 0, 0).simplified() : reason);
+    }
+    exit_with_line(line);
 }
 
 }  // namespace
@@ -106,6 +110,13 @@ void forget_held() {
 void exit_with(const QString& line) {
     print_held();
     exit_with_line(line);
+}
+
+void exit_in_place_of_qt(const QString& line) {
+    QString display = display_line();
+    QString reason = platform_warning();
+    if (!display.isEmpty()) exit_with_line(display);
+    exit_with_line(reason.isEmpty() ? line : line + ": " + reason);
 }
 
 }  // namespace start_up_messages

@@ -21,4 +21,8 @@ void forget_held();
 // Prints what was held and then the line, and ends the program with status 1.
 [[noreturn]] void exit_with(const QString& line);
 
+// Ends the program with status 1 as a fatal message of Qt's would while held: in one line, this
+// one unless a display that did not answer explains it, with Qt's reason where it gave one.
+[[noreturn]] void exit_in_place_of_qt(const QString& line);
+
 }  // namespace start_up_messages

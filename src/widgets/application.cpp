@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/buses.h"
 #include "platform/desktop_application.h"
 #include "platform/destroyed_window_watch.h"
 #include "platform/display_checks.h"
 #include "platform/scale_factors.h"
-#include "platform/session_bus.h"
 #include "platform/start_up_messages.h"
 #include "platform/window_icon.h"
 #include "platform/window_system.h"
@@ -31,13 +31,18 @@ void TApplication::Initialize() {
     if (app_) return;
     asked_factor_.reset();
     scale_factors::round_requested_factors();
-    avoid_silent_session_bus();
+    // After the variables are set, as the buses' threads read the environment while Qt starts.
+    buses::skip_buses_that_do_not_answer();
     start_qt();
 }
 
 void TApplication::start_qt() {
     start_up_messages::hold();
     app_ = std::make_unique<DesktopApplication>(argc, argv);
+    // Without a screen Qt would abort as it makes the first window.
+    if (QString reason = no_screen_reason(); !reason.isEmpty()) {
+        start_up_messages::exit_in_place_of_qt(reason);
+    }
     start_up_messages::stop_holding();
     if (QString reason = display_unusable_reason(); !reason.isEmpty()) {
         start_up_messages::exit_with(reason);

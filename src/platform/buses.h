@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+// Qt's accessibility bridge connects to the session bus and to the accessibility bus while the
+// first window is built, and libdbus waits for a bus there for 25 s or without end. Both buses
+// are asked ahead, on threads of their own with a deadline; Qt is handed the connection asked
+// where a bus registered the program in time, and no bus where it did not.
+namespace buses {
+
+// How long after the start the buses have to register the program.
+inline constexpr std::chrono::seconds time_to_answer{3};
+
+// The session bus's address as libdbus finds it: DBUS_SESSION_BUS_ADDRESS as set, else the
+// user's bus in XDG_RUNTIME_DIR, else autolaunch.
+std::string session_bus_address();
+
+enum class Answer {
+    registered,
+    // libdbus could not connect (no bus there): it fails as fast for Qt.
+    nobody_there,
+    // Connected, but no registration within the time: silence, garbage or an error.
+    no_registration,
+};
+
+// Asks libdbus to connect to the bus at the address (any transport or list libdbus knows) and
+// register, as Qt will, waiting at most the time given; a connection made is closed.
+Answer bus_answers_within(const std::string& address, std::chrono::milliseconds patience);
+
+// Starts asking the session bus, and the accessibility bus Qt would use, each on a thread of its
+// own. When Qt connects to either, it waits for the answer until the deadline and is handed the
+// connection asked, or no bus and a line on standard error.
+void skip_buses_that_do_not_answer();
+
+}  // namespace buses
