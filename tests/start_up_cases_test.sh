@@ -48,6 +48,8 @@ work=$(mktemp -d)
 servers=()
 cleanup() {
     for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+    # What libdbus started for unixexec: outlives the program, reparented.
+    [ -f "$work/sleepers" ] && while read -r pid; do kill "$pid" 2>/dev/null; done <"$work/sleepers"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -75,6 +77,9 @@ serve random_bytes python3 "$fake_bus" random "$work/random"
 serve full python3 "$fake_bus" full "$work/full"
 serve handshake python3 "$fake_bus" handshake "$work/handshake"
 serve slow python3 "$fake_bus" slow "$work/slow" "$work/real"
+# A bus program that never speaks, noting its process so that it can be stopped.
+printf '#!/bin/sh\necho $$ >>"%s/sleepers"\nexec sleep "$@"\n' "$work" >"$work/sleep"
+chmod +x "$work/sleep"
 
 failed=0
 printf '%-52s %-16s %-6s %s\n' "case" "outcome" "lines" "seconds"
@@ -144,9 +149,9 @@ check "session bus that never answers, second in a list" "" window:341x247 \
     DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent;$silent"
 check "session bus that never answers, over tcp:" "" window:341x247 \
     "the session bus at $silent_tcp $without" DBUS_SESSION_BUS_ADDRESS="$silent_tcp"
-check "session bus unixexec:path=/bin/sleep" "" window:341x247 \
-    "the session bus at unixexec:path=/bin/sleep,argv1=1000 $without" \
-    DBUS_SESSION_BUS_ADDRESS="unixexec:path=/bin/sleep,argv1=1000"
+check "session bus unixexec: of a program that never speaks" "" window:341x247 \
+    "the session bus at unixexec:path=$work/sleep,argv1=1000 $without" \
+    DBUS_SESSION_BUS_ADDRESS="unixexec:path=$work/sleep,argv1=1000"
 check "session bus that answers HTTP/1.0 400" "" window:341x247 \
     "the session bus at $http $without" DBUS_SESSION_BUS_ADDRESS="$http"
 check "session bus that answers random bytes" "" window:341x247 \
