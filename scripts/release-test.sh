@@ -203,7 +203,9 @@ while read -r failed all; do
     [ -n "$all" ] || continue
     counts+="${counts:+; }$((all - failed)) of $all passed"
 done <<<"$summaries"
-[ "$status" -eq 0 ] && verdict=PASS || verdict=FAIL
+verdict=PASS
+[ "$status" -eq 0 ] || verdict=FAIL
+[ "$interrupted" -eq 0 ] || verdict=INTERRUPTED
 echo
 say "$verdict on Debian $name ($suite), commit $(git rev-parse --short "$commit")"
 grep -E '^release-test [^:]*: (Qt |set-up|build and tests)' "$log" || true
