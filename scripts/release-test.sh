@@ -161,6 +161,8 @@ EOF
     # No services start in the chroot: what a package would start there would outlive the run.
     options+=(--customize-hook='printf "#!/bin/sh\nexit 101\n" >"$1/usr/sbin/policy-rc.d"'
               --customize-hook='chmod 755 "$1/usr/sbin/policy-rc.d"')
+    # The chroot is made for a run or a few: dpkg need not wait for each file to reach the disk.
+    options+=(--customize-hook='echo force-unsafe-io >"$1/etc/dpkg/dpkg.cfg.d/unsafe-io"')
     start=$SECONDS
     say "making a minbase chroot of $suite in $root"
     # Debian's archive through deb.debian.org; a stable release with its updates and security
@@ -201,7 +203,9 @@ while read -r failed all; do
     [ -n "$all" ] || continue
     counts+="${counts:+; }$((all - failed)) of $all passed"
 done <<<"$summaries"
-[ "$status" -eq 0 ] && verdict=PASS || verdict=FAIL
+verdict=PASS
+[ "$status" -eq 0 ] || verdict=FAIL
+[ "$interrupted" -eq 0 ] || verdict=INTERRUPTED
 echo
 say "$verdict on Debian $name ($suite), commit $(git rev-parse --short "$commit")"
 grep -E '^release-test [^:]*: (Qt |set-up|build and tests)' "$log" || true
