@@ -17,6 +17,11 @@
 
 #include "widgets/application.h"
 
+// gtest shows a font by its description rather than its bytes.
+void PrintTo(const QFont& font, std::ostream* out) {
+    *out << font.toString().toStdString();
+}
+
 namespace {
 
 class FinalizeApplication : public testing::Environment {
@@ -204,6 +209,29 @@ TEST(CaptionFitAtRunTime, FollowsTheApplicationsFont) {
     QApplication::setFont(QFont("DejaVu Sans", 9));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(button->caption_font(), button->font());
+}
+
+// A caption without ink has nothing to fit, however small the button; one with ink but no room
+// goes down to the smallest size.
+TEST(CaptionFitWithoutRoom, BlankCaptionsKeepTheFontAndOthersEndAtOnePixel) {
+    Application->Initialize();
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setFont(QFont("DejaVu Sans", 9));
+    QWidget window;
+    for (const QSize size : {QSize(75, 25), QSize(4, 4), QSize(1, 1), QSize(0, 0)}) {
+        for (const char* caption : {"", " ", "Pis"}) {
+            SCOPED_TRACE(testing::Message()
+                         << '"' << caption << "\" on " << size.width() << " x " << size.height());
+            TButton button(caption, &window);
+            button.resize(size);
+            QFont drawn = button.caption_font();
+            if (QString(caption).trimmed().isEmpty() || size == QSize(75, 25)) {
+                EXPECT_EQ(drawn, button.font());
+            } else {
+                EXPECT_EQ(pixels_of(drawn), 1);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -101,10 +101,13 @@ QFont TButton::fitted_caption_font(const QStyleOptionButton& option) const {
                                          : qRound(caption.pointSizeF() * logicalDpiY() / 72);
     for (;;) {
         QRectF ink = ink_by_metrics(caption, text(), contents, this);
-        if (pixels <= 1 || caption_fits(caption, ink, room, option)) return caption;
+        // A blank caption has no ink to fit.
+        if (pixels <= 1 || ink.isEmpty() || caption_fits(caption, ink, room, option)) {
+            return caption;
+        }
         // From the size at which the ink would just fit if text scaled exactly, rounded up.
         qreal scale = std::min(room.width() / ink.width(), room.height() / ink.height());
-        pixels = std::clamp(int(std::ceil(pixels * scale)), 1, pixels - 1);
+        pixels = int(std::clamp(std::ceil(pixels * scale), 1.0, pixels - 1.0));
         caption.setPixelSize(pixels);
     }
 }
