@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPixmap>
+#include <QPushButton>
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
@@ -162,7 +163,7 @@ void expect_buttons_as_at_96_dpi(const QFont& desktop) {
     at_96_dpi.setDotsPerMeterY(3780);
     ASSERT_EQ(at_96_dpi.logicalDpiY(), 96);
     QFontMetricsF expected(desktop, &at_96_dpi);
-    for (TButton* button : Form1->findChildren<TButton*>()) {
+    for (QPushButton* button : Form1->findChildren<QPushButton*>()) {
         QFontMetricsF shown(button->font(), button);
         EXPECT_DOUBLE_EQ(shown.height(), expected.height()) << button->text().toStdString();
         EXPECT_DOUBLE_EQ(shown.horizontalAdvance(button->text()),
