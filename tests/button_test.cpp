@@ -1,6 +1,7 @@
 // Push button captions in the desktop's font: kept where they fit, and otherwise made smaller
 // by as few whole pixels as leave 2 pixels between the ink and every edge of the 75 x 25 button,
-// unclipped. What fits is judged from the pixels Qt's own QPushButton shows.
+// unclipped; buttons that share one size, as a form's do, take the largest at which all fit.
+// What fits is judged from the pixels Qt's own QPushButton shows.
 #include "widgets/button.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,12 @@
 #include <vector>
 
 #include "widgets/application.h"
+#include "widgets/form.h"
+
+// gtest shows a font by its description rather than its bytes.
+void PrintTo(const QFont& font, std::ostream* out) {
+    *out << font.toString().toStdString();
+}
 
 namespace {
 
@@ -175,6 +182,32 @@ TEST_P(CaptionFit, KeepsTheDesktopsFontWhereItFitsAndOtherwiseTheLargestThatFits
     }
 }
 
+TEST_P(CaptionFit, SharedSizeIsTheLargestAtWhichAllFit) {
+    TButton::share_caption_size(buttons_);
+    QImage face = grab(empty_);
+    const QFont desktop = buttons_.front()->font();
+    const int shared = pixels_of(buttons_.front()->caption_font());
+    QFont larger = desktop;
+    larger.setPixelSize(shared + 1);
+    bool all_fit_larger = true;
+    for (TButton* button : buttons_) {
+        const QString caption = button->text();
+        SCOPED_TRACE(caption.toStdString());
+        QFont drawn = button->caption_font();
+        EXPECT_EQ(pixels_of(drawn), shared);
+        EXPECT_EQ(drawn.family(), desktop.family());
+        EXPECT_TRUE(fits(button, face, drawn));
+        if (shared == pixels_of(desktop)) {
+            EXPECT_EQ(drawn, desktop) << "made smaller though all fit";
+        }
+        all_fit_larger = all_fit_larger && fits_plain_button(caption, larger);
+    }
+    if (shared < pixels_of(desktop)) {
+        EXPECT_FALSE(all_fit_larger)
+            << shared + 1 << " px fits every caption, " << shared << " px chosen";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, CaptionFit,
                          testing::Values(Desktop{"Fusion", "DejaVu Sans", 9, 0},
                                          Desktop{"Fusion", "DejaVu Sans", 10, 0},
@@ -204,6 +237,68 @@ TEST(CaptionFitAtRunTime, FollowsTheApplicationsFont) {
     QApplication::setFont(QFont("DejaVu Sans", 9));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(button->caption_font(), button->font());
+}
+
+// A column of the seven buttons on a form, as the program lays them out.
+class ColumnForm : public TForm {
+public:
+    ColumnForm() : TForm("Column", 0, 0, 100, 30 * 7) {
+        int top = 0;
+        for (const QString& caption : captions) {
+            buttons.push_back(AddButton(caption, 10, top, 75, 25, caption, int(buttons.size())));
+            top += 24;
+        }
+        Loaded();
+    }
+
+    std::vector<TButton*> buttons;
+};
+
+// Where one caption must shrink, every button of the form draws at its size, and a change to one
+// button reaches the others.
+TEST(CaptionFitOnAForm, TheFormsButtonsShareOneSize) {
+    Application->Initialize();
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setFont(QFont("DejaVu Sans", 14));
+    ColumnForm form;
+    form.show();
+    TButton* longest = form.buttons.back();
+    const int shared = pixels_of(longest->caption_font());
+    ASSERT_LT(shared, pixels_of(longest->font()));
+    for (TButton* button : form.buttons) {
+        EXPECT_EQ(pixels_of(button->caption_font()), shared) << button->text().toStdString();
+    }
+
+    // Once the longest has room, the next to shrink sets a larger size for all.
+    longest->resize(150, 25);
+    const int widened = pixels_of(longest->caption_font());
+    EXPECT_GT(widened, shared);
+    for (TButton* button : form.buttons) {
+        EXPECT_EQ(pixels_of(button->caption_font()), widened) << button->text().toStdString();
+    }
+}
+
+// A caption without ink has nothing to fit, however small the button; one with ink but no room
+// goes down to the smallest size.
+TEST(CaptionFitWithoutRoom, BlankCaptionsKeepTheFontAndOthersEndAtOnePixel) {
+    Application->Initialize();
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setFont(QFont("DejaVu Sans", 9));
+    QWidget window;
+    for (const QSize size : {QSize(75, 25), QSize(4, 4), QSize(1, 1), QSize(0, 0)}) {
+        for (const char* caption : {"", " ", "Pis"}) {
+            SCOPED_TRACE(testing::Message()
+                         << '"' << caption << "\" on " << size.width() << " x " << size.height());
+            TButton button(caption, &window);
+            button.resize(size);
+            QFont drawn = button.caption_font();
+            if (QString(caption).trimmed().isEmpty() || size == QSize(75, 25)) {
+                EXPECT_EQ(drawn, button.font());
+            } else {
+                EXPECT_EQ(pixels_of(drawn), 1);
+            }
+        }
+    }
 }
 
 }  // namespace

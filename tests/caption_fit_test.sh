@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs the program on the X server in $DISPLAY with the interface font set as a desktop sets it,
-# through qt6ct (DejaVu Sans at 9 to 14 points, Fusion style), at factor 1 and at factor 2, and
+# through qt6ct (DejaVu Sans at 8 to 14 points, Fusion style), at factor 1 and at factor 2, and
 # measures on the screen the room between each button's edges and its caption's ink: 2 pixels
 # at 96 dpi at least on every side. Fusion clips a caption 1 pixel inside the button's edge, so
 # no letter with that room was cut through (that none was cut off whole, button_test checks).
-# Then changes the font while the program runs, and checks that at Xft.dpi 120 the window looks
-# as at 96 dpi. Prints what it measured, one line per set-up.
+# The seven captions show at one size. Then changes the font while the program runs, and checks
+# that at Xft.dpi 120 the window looks as at 96 dpi. Prints what it measured, one line per set-up.
 # usage: tests/caption_fit_test.sh PROGRAM OUT_DIR
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 PROGRAM OUT_DIR" >&2; exit 2; }
@@ -69,6 +69,27 @@ check_margins() {
     done
 }
 
+# Fails unless the captions show at one size. Those without descenders (all but "pyramida") then
+# stand on one baseline, and those whose tallest letters are alike are as tall: "Zmaz" and "Terc"
+# (capitals), "Nakresli", "Snehuliak" and "Sachovnica" (k, l and h).
+check_one_size() {
+    local label=$1 margins=$2 i side m bottoms=() heights=()
+    read -ra m <<<"$margins"
+    for i in "${!captions[@]}"; do
+        IFS=/ read -ra side <<<"${m[i]}"
+        bottoms[i]=${side[3]}
+        heights[i]=$((24 * k - side[2] - side[3]))
+    done
+    local baseline="${bottoms[0]} ${bottoms[1]} ${bottoms[2]} ${bottoms[4]} ${bottoms[5]} ${bottoms[6]}"
+    if [ "$(tr ' ' '\n' <<<"$baseline" | sort -u | wc -l)" -ne 1 ] ||
+        [ "${heights[1]}" -ne "${heights[5]}" ] || [ "${heights[2]}" -ne "${heights[4]}" ] ||
+        [ "${heights[2]}" -ne "${heights[6]}" ]; then
+        mkdir -p "$out"
+        cp "$work/window.png" "$out/window.png"
+        fail "$label: the captions show at more than one size: margins (l/r/t/b) $margins; window in $out/window.png"
+    fi
+}
+
 start_program() {
     label=$1
     XDG_CONFIG_HOME=$config QT_QPA_PLATFORMTHEME=qt6ct "$program" 2>"$work/app.log" &
@@ -81,19 +102,23 @@ start_program() {
     sleep 0.3
 }
 
-# Each size at each factor; a larger font must reach the screen as larger ink in "Pis", which
-# fits at every size here, or the desktop's setting did not reach the program.
+# Each size at each factor. Up to 9 points every caption fits, and a larger font must reach the
+# screen as larger ink in "Pis", or the desktop's setting did not reach the program; from 12
+# points "Sachovnica" must shrink, and the others with it.
 for k in 1 2; do
     echo "Xft.dpi: $((96 * k))" | xrdb -nocpp -merge
     previous_width=0
-    for points in 9 10 11 12 14; do
+    for points in 8 9 12 14; do
         set_font "$points"
         start_program "$points pt at factor $k"
         grab_window "$work/window.png"
         caption_margins "$work/window.png"
         check_margins "$label" "$margins"
-        [ "$ink_width" -gt "$previous_width" ] ||
-            fail "$label: \"Pis\" is $ink_width pixels wide, no wider than at the size before; is qt6ct's font in use?"
+        check_one_size "$label" "$margins"
+        if [ "$points" -le 9 ]; then
+            [ "$ink_width" -gt "$previous_width" ] ||
+                fail "$label: \"Pis\" is $ink_width pixels wide, no wider than at the size before; is qt6ct's font in use?"
+        fi
         previous_width=$ink_width
         eval "margins_${points}_$k=\"\$margins\""
         cp "$work/window.png" "$work/window-${points}pt-$k.png"
@@ -106,10 +131,10 @@ done
 # back the room they had once it is changed back.
 k=1
 echo "Xft.dpi: 96" | xrdb -nocpp -merge
-set_font 9
-start_program "9 pt, then 14 pt and 9 pt while running"
+set_font 8
+start_program "8 pt, then 14 pt and 8 pt while running"
 grab_window "$work/before.png"
-for points in 14 9; do
+for points in 14 8; do
     set_font "$points"
     deadline=$((SECONDS + 20))
     while grab_window "$work/window.png" && cmp -s "$work/before.png" "$work/window.png"; do
@@ -120,6 +145,7 @@ for points in 14 9; do
     grab_window "$work/window.png"
     caption_margins "$work/window.png"
     check_margins "$label" "$margins"
+    check_one_size "$label" "$margins"
     want=margins_${points}_1
     [ "$margins" = "${!want}" ] ||
         fail "$label: at $points pt the margins are $margins, at start-up ${!want}"
@@ -146,9 +172,9 @@ wait_for_window() {
     fail "$label: $what, $diff pixels of the window differ from it at 96 dpi; images in $out"
 }
 echo "Xft.dpi: 120" | xrdb -nocpp -merge
-set_font 9
-start_program "9 pt, then 14 pt while running, at Xft.dpi 120"
-wait_for_window "$work/window-9pt-1.png" "at start-up"
+set_font 8
+start_program "8 pt, then 14 pt while running, at Xft.dpi 120"
+wait_for_window "$work/window-8pt-1.png" "at start-up"
 set_font 14
 wait_for_window "$work/window-14pt-1.png" "once the font is changed"
 echo "caption_fit_test: $label: the window as at 96 dpi"

@@ -5,10 +5,13 @@
 // the size they have at 96 dpi.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPixmap>
+#include <QPushButton>
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +20,11 @@
 #include <set>
 
 #include "form_fixture.h"
+
+// gtest shows a font by its description rather than its bytes.
+void PrintTo(const QFont& font, std::ostream* out) {
+    *out << font.toString().toStdString();
+}
 
 namespace {
 
@@ -147,14 +155,14 @@ INSTANTIATE_TEST_SUITE_P(WholeAndHalfPixels, PointerAtHighDpi,
                                          Drag{{219.5, 219.5}, {219.5, 200}, {219, 219}, {219, 200}},
                                          Drag{{219.5, 0.5}, {180, 0.5}, {219, 0}, {180, 0}}));
 
-// The window's font, measured on the button as the screen shows it, is the one the platform
-// gives for 96 dpi, so every caption has the room around it that it has at 96 dpi.
-TEST_F(HighDpi, CaptionsHaveTheirSizeAt96Dpi) {
+// Each button's font, measured on the button as the screen shows it, is the desktop's font as at
+// 96 dpi, so every caption has the room around it that it has at 96 dpi.
+void expect_buttons_as_at_96_dpi(const QFont& desktop) {
     QImage at_96_dpi(1, 1, QImage::Format_RGB32);
     at_96_dpi.setDotsPerMeterX(3780);
     at_96_dpi.setDotsPerMeterY(3780);
     ASSERT_EQ(at_96_dpi.logicalDpiY(), 96);
-    QFontMetricsF expected(QFontDatabase::systemFont(QFontDatabase::GeneralFont), &at_96_dpi);
+    QFontMetricsF expected(desktop, &at_96_dpi);
     for (QPushButton* button : Form1->findChildren<QPushButton*>()) {
         QFontMetricsF shown(button->font(), button);
         EXPECT_DOUBLE_EQ(shown.height(), expected.height()) << button->text().toStdString();
@@ -162,6 +170,30 @@ TEST_F(HighDpi, CaptionsHaveTheirSizeAt96Dpi) {
                          expected.horizontalAdvance(button->text()))
             << button->text().toStdString();
     }
+}
+
+TEST_F(HighDpi, CaptionsHaveTheirSizeAt96Dpi) {
+    expect_buttons_as_at_96_dpi(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+}
+
+// A desktop that sets the application's font (qt6ct 0.7 and 0.11, KDE) and announces it again
+// and again: the window shows the new font as at 96 dpi, sized once. The program sizes only its
+// windows' fonts, so the application's stays the desktop's, which a theme may still replace.
+TEST_F(HighDpi, DesktopFontSetWhileRunningIsSizedOnce) {
+    const QFont desktop = QApplication::font();
+    EXPECT_EQ(desktop, QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    const QFont changed("DejaVu Sans", 14);
+    QApplication::setFont(changed);
+    for (int i = 0; i < 3; ++i) {
+        QEvent announced(QEvent::ApplicationFontChange);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &announced);
+        QCoreApplication::sendPostedEvents();
+    }
+    EXPECT_EQ(QApplication::font(), changed);
+    expect_buttons_as_at_96_dpi(changed);
+    QApplication::setFont(desktop);
+    QCoreApplication::sendPostedEvents();
+    expect_buttons_as_at_96_dpi(desktop);
 }
 
 // "Ahoj" in 30-point "Courier New" fills its 96 x 45 cell with the brush whatever the screen.

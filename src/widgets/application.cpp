@@ -47,7 +47,6 @@ void TApplication::start_qt() {
     if (QString reason = display_unusable_reason(); !reason.isEmpty()) {
         start_up_messages::exit_with(reason);
     }
-    app_->size_fonts_for_96_dpi();
     // The menu entry's id is the Wayland app_id by which a compositor finds the entry and its
     // icon; on X11 the window class, "kreslenie" from the program name, is its StartupWMClass.
     QGuiApplication::setDesktopFileName(KRESLENIE_APP_ID);

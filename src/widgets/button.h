@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QPushButton>
 #include <QString>
+#include <memory>
+#include <vector>
 
 #include "widgets/events.h"
 
@@ -15,6 +17,7 @@ class QStyleOptionButton;
 class TButton : public QPushButton {
 public:
     TButton(const QString& caption, QWidget* parent);
+    ~TButton() override;
 
     int TabOrder = 0;
     TNotifyEvent OnClick;
@@ -22,17 +25,26 @@ public:
     // The font the caption is drawn in.
     QFont caption_font();
 
+    // The buttons draw their captions at one size: where one must shrink, all take the largest
+    // whole-pixel size at which each of them fits.
+    static void share_caption_size(const std::vector<TButton*>& buttons);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QFont fitted_caption_font(const QStyleOptionButton& option) const;
+    struct SharedSize;
+
+    QFont fitted_caption_font(int max_pixels) const;
     bool caption_fits(const QFont& font, const QRectF& ink, const QRect& room,
                       const QStyleOptionButton& option) const;
+    bool caption_unfitted() const;
+    void forget_fit();
 
     QFont fitted_font_;
     QString fitted_text_;  // the caption that fitted_font_ was made for
     bool caption_fitted_ = false;
+    std::shared_ptr<SharedSize> shared_;
 };

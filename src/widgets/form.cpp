@@ -24,6 +24,8 @@ void TForm::setVisible(bool visible) {
 
 void TForm::Loaded() {
     arrange_tab_order();
+    // Captions of two sizes side by side look like a fault.
+    TButton::share_caption_size(buttons_);
     if (OnCreate) OnCreate(this);
 }
 
@@ -33,6 +35,7 @@ TButton* TForm::AddButton(const QString& name, int left, int top, int width, int
     button->setObjectName(name);
     button->setGeometry(left, top, width, height);
     button->TabOrder = tab_order;
+    buttons_.push_back(button);
     return button;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <vector>
 
 #include "platform/window_placement.h"
 #include "surface/canvas.h"
@@ -21,7 +22,8 @@ public:
     TNotifyEvent OnCreate;
 
     // Called once the window and its controls are built and bound: puts the buttons in their
-    // tab order, focuses the first and raises the creation event.
+    // tab order, focuses the first, has them share one caption size and raises the creation
+    // event.
     void Loaded();
 
     // Showing the window for the first time puts it at its designed place, or as near to it as
@@ -43,5 +45,6 @@ protected:
 private:
     void arrange_tab_order();
 
+    std::vector<TButton*> buttons_;
     WindowPlacement placement_;
 };
