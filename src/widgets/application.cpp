@@ -7,6 +7,7 @@
 #include "platform/desktop_application.h"
 #include "platform/destroyed_window_watch.h"
 #include "platform/display_checks.h"
+#include "platform/display_connection_watch.h"
 #include "platform/scale_factors.h"
 #include "platform/session_bus.h"
 #include "platform/start_up_messages.h"
@@ -87,7 +88,8 @@ void TApplication::Run() {
     if (!forms_.empty()) {
         TForm& main_window = *forms_.front();
         main_window.show();
-        DestroyedWindowWatch watch(main_window);
+        DestroyedWindowWatch destroyed(main_window);
+        DisplayConnectionWatch connection;
         ExitStatus = app_->exec();
     }
     // Qt's Wayland plugin can hang for good while it is torn down: stopping its event threads, it
