@@ -8,6 +8,7 @@
 #include "platform/desktop_application.h"
 #include "platform/destroyed_window_watch.h"
 #include "platform/display_checks.h"
+#include "platform/display_connection_watch.h"
 #include "platform/scale_factors.h"
 #include "platform/start_up_messages.h"
 #include "platform/window_icon.h"
@@ -92,7 +93,8 @@ void TApplication::Run() {
     if (!forms_.empty()) {
         TForm& main_window = *forms_.front();
         main_window.show();
-        DestroyedWindowWatch watch(main_window);
+        DestroyedWindowWatch destroyed(main_window);
+        DisplayConnectionWatch connection;
         ExitStatus = app_->exec();
     }
     // Qt's Wayland plugin can hang for good while it is torn down: stopping its event threads, it
