@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QScreen>
-#include <QWidget>
 
 DesktopApplication::DesktopApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Qt's X11 plugin drops a pointer move when a later one is already queued, and a stroke drawn
@@ -23,16 +22,23 @@ QFont DesktopApplication::window_font() const {
     return desktop;
 }
 
-bool DesktopApplication::notify(QObject* receiver, QEvent* event) {
-    const QEvent::Type type = event->type();
-    if (type == QEvent::ApplicationFontChange || type == QEvent::ThemeChange) {
+void DesktopApplication::follow_desktop_font(QWidget& window) {
+    window.setFont(window_font());
+    // Qt 6.4 and 6.8 tell the windows of a theme change, not the application.
+    window.installEventFilter(this);
+    windows_.emplace_back(&window);
+}
+
+bool DesktopApplication::event(QEvent* event) {
+    if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::ThemeChange) {
         size_window_fonts_later();
-    } else if (type == QEvent::Polish && receiver->isWidgetType()) {
-        // A window takes its font before it first shows.
-        auto* widget = static_cast<QWidget*>(receiver);
-        if (widget->isWindow()) widget->setFont(window_font());
     }
-    return QApplication::notify(receiver, event);
+    return QApplication::event(event);
+}
+
+bool DesktopApplication::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ThemeChange) size_window_fonts_later();
+    return QApplication::eventFilter(watched, event);
 }
 
 // A theme may announce its font before Qt has taken it: qt6ct 0.10 posts the font change ahead of
@@ -45,8 +51,9 @@ void DesktopApplication::size_window_fonts_later() {
         this,
         [this] {
             sizing_pending_ = false;
+            std::erase_if(windows_, [](const QPointer<QWidget>& window) { return !window; });
             const QFont font = window_font();
-            for (QWidget* window : topLevelWidgets()) window->setFont(font);
+            for (QWidget* window : windows_) window->setFont(font);
         },
         Qt::QueuedConnection);
 }

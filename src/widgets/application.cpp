@@ -80,6 +80,7 @@ void TApplication::adopt(TForm* form) {
     // application's icon would go twice (at that time and again just after), each time
     // converting every pixel.
     form->setWindowIcon(window_icon());
+    app_->follow_desktop_font(*form);
     forms_.emplace_back(form);
 }
 
