@@ -37,6 +37,7 @@ bool holds_frame(const ScreenArea& area, std::int64_t width, std::int64_t height
            at.y >= area.top && at.y + height <= std::int64_t{area.top} + area.height;
 }
 
+// The piece to grab of a window narrower or lower than it is the whole window's width or height.
 bool holds_grip(const ScreenArea& area, std::int64_t width, std::int64_t height,
                 WindowPosition at) {
     const std::int64_t grip_w = std::clamp<std::int64_t>(width, 1, grip_width);

@@ -59,8 +59,7 @@ WindowPosition place_shown(std::span<const ScreenArea> areas, const FrameExtents
                            int client_width, int client_height, WindowPosition designed,
                            WindowPosition now);
 
-// Within reach: a 48 x 24 piece of the frame's top edge, where the title bar is, lies on one of
-// the areas (the whole edge of a window narrower or lower than that).
+// Within reach: a 48 x 24 piece of the frame's top edge (the title bar) lies on one of the areas.
 bool within_reach(std::span<const ScreenArea> areas, const FrameExtents& frame, int client_width,
                   int client_height, WindowPosition at);
 

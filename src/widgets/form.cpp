@@ -1,33 +1,13 @@
 #include "widgets/form.h"
 
-#include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWindow>
 #include <algorithm>
 #include <vector>
 
-#include "platform/window_system.h"
 #include "widgets/accessible.h"
 #include "widgets/pointer_router.h"
 
-namespace {
-
-// The screen holding the place, in Qt's logical coordinates, else the primary one.
-QScreen* screen_holding(const QPoint& place) {
-    QScreen* screen = QGuiApplication::screenAt(place);
-    return screen ? screen : QGuiApplication::primaryScreen();
-}
-
-ScreenArea available_area(const QScreen& screen) {
-    QRect area = screen.availableGeometry();
-    return {area.x(), area.y(), area.width(), area.height()};
-}
-
-}  // namespace
-
 TForm::TForm(const QString& caption, int left, int top, int client_width, int client_height)
-    : designed_{left, top} {
+    : placement_(*this, {left, top}) {
     install_accessible_roles();
     new PointerRouter(this);
     setWindowTitle(caption);
@@ -38,45 +18,8 @@ TForm::TForm(const QString& caption, int left, int top, int client_width, int cl
 TForm::~TForm() = default;
 
 void TForm::setVisible(bool visible) {
-    if (visible && !placed_ && !on_wayland()) {
-        placed_ = true;
-        // A window manager frames the window only once it is mapped: place it without a frame
-        // now, and again when its first frame has been shown and the frame is known.
-        place_on_screen({});
-        create();
-        windowHandle()->installEventFilter(this);
-    }
+    if (visible) placement_.before_show();
     QWidget::setVisible(visible);
-}
-
-bool TForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == windowHandle() && event->type() == QEvent::Expose &&
-        windowHandle()->isExposed()) {
-        watched->removeEventFilter(this);
-        QMetaObject::invokeMethod(this, &TForm::correct_for_frame, Qt::QueuedConnection);
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-// Where the window manager put the framed window stands while all of it is on the screen: it may
-// have placed the window itself.
-void TForm::correct_for_frame() {
-    QMargins margins = windowHandle()->frameMargins();
-    FrameExtents frame{margins.left(), margins.top(), margins.right(), margins.bottom()};
-    WindowPosition now{x(), y()};
-    QScreen* screen = windowHandle()->screen();
-    if (screen && place_window(available_area(*screen), frame, width(), height(), now) == now) {
-        return;
-    }
-    place_on_screen(frame);
-}
-
-void TForm::place_on_screen(const FrameExtents& frame) {
-    QScreen* screen = screen_holding({designed_.x, designed_.y});
-    if (!screen) return;
-    WindowPosition place =
-        place_window(available_area(*screen), frame, width(), height(), designed_);
-    if (QPoint(place.x, place.y) != pos()) move(place.x, place.y);
 }
 
 void TForm::Loaded() {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "platform/window_place.h"
+#include "platform/window_placement.h"
 #include "surface/canvas.h"
 #include "widgets/button.h"
 #include "widgets/events.h"
@@ -25,7 +25,7 @@ public:
     void Loaded();
 
     // Showing the window for the first time puts it at its designed place, or as near to it as
-    // keeps it wholly on the screen.
+    // keeps it wholly on a screen; from then on it is kept within reach as the screens change.
     void setVisible(bool visible) override;
 
 protected:
@@ -40,13 +40,8 @@ protected:
         return [form, handler](Args... args) { (form->*handler)(args...); };
     }
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void arrange_tab_order();
-    void correct_for_frame();
-    void place_on_screen(const FrameExtents& frame);
 
-    WindowPosition designed_;
-    bool placed_ = false;
+    WindowPlacement placement_;
 };
