@@ -1,6 +1,6 @@
 #include "platform/window_placement.h"
 
-#include <xcb/xcb.h>
+#include <xcb/xproto.h>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -11,45 +11,15 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 
 #include "platform/window_system.h"
+#include "platform/x11_root.h"
 
 namespace {
 
 ScreenArea area_of(const QRect& rect) {
     return {rect.x(), rect.y(), rect.width(), rect.height()};
-}
-
-xcb_connection_t* x11_connection() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-// The root window of the X screen that DISPLAY names, the one Qt connects to.
-xcb_window_t x11_root(xcb_connection_t* connection) {
-    char* host = nullptr;
-    int display = 0;
-    int screen = 0;
-    if (!xcb_parse_display(nullptr, &host, &display, &screen)) screen = 0;
-    std::free(host);
-    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem > 0;
-         xcb_screen_next(&it), --screen) {
-        if (screen == 0) return it.data->root;
-    }
-    return 0;
-}
-
-// The root window's size, the framebuffer's, in device pixels, asked of the X server.
-std::optional<QRect> x11_framebuffer(xcb_connection_t* connection, xcb_window_t root) {
-    xcb_generic_error_t* error = nullptr;
-    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> reply(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, root), &error), &std::free);
-    std::free(error);
-    if (!reply) return std::nullopt;
-    return QRect(0, 0, reply->width, reply->height);
 }
 
 // A coordinate in a screen's logical pixels: Qt keeps a screen's top-left corner where it lies in
@@ -87,7 +57,10 @@ WindowPlacement::~WindowPlacement() {
 void WindowPlacement::before_show() {
     if (placed_ || on_wayland()) return;
     placed_ = true;
-    if (xcb_connection_t* connection = x11_connection()) root_ = x11_root(connection);
+    if (std::optional<X11Root> root = x11_root()) {
+        root_ = root->window;
+        framebuffer_ = QRect(QPoint(0, 0), root->size);
+    }
     // A window manager frames the window only once it is mapped: place it without a frame now,
     // and again when its first frame has been shown and the frame is known. Placed before the
     // native window is made, it is placed frame and all.
@@ -128,15 +101,11 @@ FrameExtents WindowPlacement::frame() const {
 std::vector<ScreenArea> WindowPlacement::areas() const {
     QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary) return {};
-    std::optional<QRect> framebuffer;
-    if (xcb_connection_t* connection = x11_connection(); connection && root_ != 0) {
-        framebuffer = x11_framebuffer(connection, root_);
-    }
     std::vector<ScreenView> screens;
     auto add = [&](const QScreen& screen) {
         screens.push_back({area_of(screen.availableGeometry()),
-                           framebuffer ? logical_framebuffer(*framebuffer, screen)
-                                       : area_of(screen.virtualGeometry())});
+                           root_ != 0 ? logical_framebuffer(framebuffer_, screen)
+                                      : area_of(screen.virtualGeometry())});
     };
     add(*primary);
     for (QScreen* screen : QGuiApplication::screens()) {
@@ -167,7 +136,10 @@ bool WindowPlacement::nativeEventFilter(const QByteArray& type, void* message, q
     if (type != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
-    if (static_cast<const xcb_configure_notify_event_t*>(message)->window == root_) check_soon();
+    const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+    if (root_ == 0 || configure->window != root_) return false;
+    framebuffer_ = QRect(0, 0, configure->width, configure->height);
+    check_soon();
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <QRect>
 #include <cstdint>
 #include <vector>
 
@@ -44,4 +45,5 @@ private:
     bool watching_ = false;
     bool check_queued_ = false;
     std::uint32_t root_ = 0;  // the X server's root window, where there is one
+    QRect framebuffer_;       // its size, in device pixels
 };
