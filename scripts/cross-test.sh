@@ -71,7 +71,8 @@ if grep -qE '^Remv |^Inst [^ ]+ \[' <<<"$plan"; then
     stamp="$root/.unpacked"
     list=$(printf '%s\n' "${wanted[@]}" "${indep[@]}" | sort)
     if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$list" ]; then
-        rm -rf "$root" "$build/debs"
+        # The cache holds library paths found in the old root.
+        rm -rf "$root" "$build/debs" "$build/CMakeCache.txt"
         mkdir -p "$root" "$build/debs"
         (cd "$build/debs" && apt-get download -qq "${wanted[@]}" "${indep[@]}")
         # Their symbols and shlibs files, where dpkg-shlibdeps finds them for libraries of a
@@ -85,6 +86,12 @@ if grep -qE '^Remv |^Inst [^ ]+ \[' <<<"$plan"; then
             done
         done
         rm -rf "$build/control"
+        # An absolute link (libdbus-1.so -> /lib/...) would name the machine's file, or none, and
+        # the linker would take the static library instead: point each into the root.
+        find "$root" -type l -lname '/*' -print0 | while IFS= read -r -d '' link; do
+            ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$root$(readlink "$link")")" \
+                "$link"
+        done
         echo "$list" >"$stamp"
     fi
 else

@@ -11,6 +11,8 @@ endif()
 set(CMAKE_LIBRARY_ARCHITECTURE ${kreslenie_multiarch})
 
 set(KRESLENIE_CROSS_ROOT "/" CACHE PATH "Root the target's packages are installed or unpacked in")
+# try_compile reads this file again in-process; without the root it would point pkg-config at /.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KRESLENIE_CROSS_ROOT)
 set(CMAKE_FIND_ROOT_PATH "${KRESLENIE_CROSS_ROOT}")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
