@@ -19,10 +19,8 @@ namespace {
 
 using raster::pixel_from_bgr;
 
-class Canvas : public testing::Test {
+class Canvas : public GuiApplicationTest {
 protected:
-    static void SetUpTestSuite() { ensure_gui_application(); }
-
     // Counts pixels of one colour inside [left, right) x [top, bottom).
     static int count(const TCanvas& c, raster::Pixel colour, int left, int top, int right,
                      int bottom) {

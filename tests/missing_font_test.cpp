@@ -10,10 +10,7 @@
 
 namespace {
 
-class MissingFont : public testing::Test {
-protected:
-    static void SetUpTestSuite() { ensure_gui_application(); }
-};
+class MissingFont : public GuiApplicationTest {};
 
 TEST_F(MissingFont, CourierNewWithoutItsSubstituteStillDrawsEveryLetter) {
     QString family = QFontInfo(QFont("Courier New")).family();
