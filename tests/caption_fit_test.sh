@@ -108,7 +108,7 @@ start_program() {
 for k in 1 2; do
     echo "Xft.dpi: $((96 * k))" | xrdb -nocpp -merge
     previous_width=0
-    for points in 8 9 12 14; do
+    for points in 8 9 11 12 14; do
         set_font "$points"
         start_program "$points pt at factor $k"
         grab_window "$work/window.png"
