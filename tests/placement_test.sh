@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Starts the program on the X server in $DISPLAY (scripts/with-xvfb.sh sets its size, Xft.dpi and
 # window manager) and checks where its window lands: wholly inside BOUNDS (the screen, or the
-# part of the monitor holding the designed place that the framebuffer shows), frame included;
-# along each axis at the designed place (864, 168) enlarged by the whole scale factor SCALE where
-# the window fits there, else against the far edge of BOUNDS; its client size kept; and a click on
-# "Sachovnica" draws the chessboard. Then each STEP in turn, each followed by a click on "Zmaz" or
+# monitor holding the designed place), frame included, or against its left or top edge where the
+# frame is the larger; along each axis at the designed place (864, 168) enlarged by the whole
+# scale factor SCALE where the window fits there, else against the far edge of BOUNDS; its client
+# size kept; and a click on "Sachovnica" draws the chessboard. Then each STEP in turn, each followed by a click on "Zmaz" or
 # "Sachovnica", alternately, that must draw where the window then is.
 # usage: tests/placement_test.sh PROGRAM REFERENCE_DIR OUT_DIR SCALE [BOUNDS [MONITOR...]] [-- STEP...]
 #   BOUNDS   WxH+X+Y the window must lie in (default: the whole screen)
@@ -48,11 +48,18 @@ locate() {
     frame_w=$((left + width + right)) frame_h=$((top + height + bottom))
     where="frame ${frame_w}x$frame_h+$frame_x+$frame_y, client ${width}x$height+$client_x+$client_y"
 }
+# One axis: wholly inside, or against the near edge where the frame is the larger. Qt places in
+# whole logical pixels, k screen pixels each, and a frame of screen pixels may reach k - 1 of them
+# beyond an edge.
+axis_inside() {
+    local at=$1 size=$2 start=$(($3 - k + 1)) end=$(($3 + $4 + k - 1))
+    [ "$at" -ge "$start" ] &&
+        { [ $((at + size)) -le "$end" ] || { [ "$size" -gt "$4" ] && [ "$at" -le "$3" ]; }; }
+}
 inside() {
     locate
-    [ "$frame_x" -ge "$bounds_x" ] && [ "$frame_y" -ge "$bounds_y" ] &&
-        [ $((frame_x + frame_w)) -le $((bounds_x + bounds_w)) ] &&
-        [ $((frame_y + frame_h)) -le $((bounds_y + bounds_h)) ]
+    axis_inside "$frame_x" "$frame_w" "$bounds_x" "$bounds_w" &&
+        axis_inside "$frame_y" "$frame_h" "$bounds_y" "$bounds_h"
 }
 # Where a window manager frames the window, it is corrected once mapped; after a change of the
 # screens the program moves it: wait until the frame is inside BOUNDS. The deadline only keeps a

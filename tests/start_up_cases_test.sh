@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Start-up at scale factors and on set-ups that used to stop the program without a word: each
-# case ends with a window whose client area is the 96-dpi one enlarged by a whole factor that
-# fits the 1280 x 1024 screen, or with one line and status 1. Prints per case what happened, the
-# lines printed and the seconds to the window or to the exit; the times are reported, not
-# checked, and the deadline only keeps a broken run from hanging.
+# case ends with a window whose client area is the 96-dpi one enlarged by a whole factor, or
+# with one line and status 1. Prints per case what happened, the lines printed and the seconds
+# to the window or to the exit; the times are reported, not checked, and the deadline only keeps
+# a broken run from hanging.
 # usage: tests/start_up_cases_test.sh PROGRAM
 set -uo pipefail
 
@@ -120,15 +120,19 @@ check() {
     fi
 }
 
-# On 1280 x 1024 the largest whole factor at which 341 x 247 and a frame fit is 3.
-largest=window:1023x741
-check "QT_SCALE_FACTOR=1000" "" $largest "" QT_SCALE_FACTOR=1000
-check "QT_SCALE_FACTOR=100" "" $largest "" QT_SCALE_FACTOR=100
-check "QT_SCALE_FACTOR=1e9" "" $largest "" QT_SCALE_FACTOR=1e9
-check "QT_SCALE_FACTOR=inf" "" $largest "" QT_SCALE_FACTOR=inf
+# A factor at which the window would be longer on a side than any window can be: one line.
+too_large() {
+    echo "cannot show the window: at the scale factor $1 it would be $((341 * $1)) x $((247 * $1)) pixels, more than the 32767 a side of a window can have"
+}
+check "QT_SCALE_FACTOR=1000" "" exit:1 "$(too_large 1000)" QT_SCALE_FACTOR=1000
+check "QT_SCALE_FACTOR=100" "" exit:1 "$(too_large 100)" QT_SCALE_FACTOR=100
+check "QT_SCALE_FACTOR=1e9" "" exit:1 "$(too_large 32767)" QT_SCALE_FACTOR=1e9
+check "QT_SCALE_FACTOR=inf" "" exit:1 "$(too_large 32767)" QT_SCALE_FACTOR=inf
+check "QT_SCALE_FACTOR=4, wider than the screen" "" window:1364x988 "" QT_SCALE_FACTOR=4
 check "QT_SCALE_FACTOR=nan" "" window:341x247 "" QT_SCALE_FACTOR=nan
-check "Xft.dpi 10000" "--dpi 10000" $largest ""
-check "QT_SCREEN_SCALE_FACTORS='x;-5;;1e9'" "" $largest "" "QT_SCREEN_SCALE_FACTORS=x;-5;;1e9"
+check "Xft.dpi 10000" "--dpi 10000" exit:1 "$(too_large 104)"
+check "QT_SCREEN_SCALE_FACTORS='x;-5;;1e9'" "" exit:1 "$(too_large 32767)" \
+    "QT_SCREEN_SCALE_FACTORS=x;-5;;1e9"
 check "QT_SCREEN_SCALE_FACTORS=1.5" "" window:682x494 "" QT_SCREEN_SCALE_FACTORS=1.5
 check "QT_SCREEN_SCALE_FACTORS=1.5, rounding PassThrough" "" window:682x494 "" \
     QT_SCREEN_SCALE_FACTORS=1.5 QT_SCALE_FACTOR_ROUNDING_POLICY=PassThrough
@@ -178,10 +182,10 @@ check "linuxfb without a frame buffer" "" exit:1 \
     "cannot show the window: the platform plugin linuxfb found no screen" \
     QT_QPA_PLATFORM=linuxfb:fb=/dev/null
 
-# What Qt said while it started is printed once, whether the program restarts Qt or ends.
+# What Qt said while it started is printed once, before the program's line.
 held="QApplication: invalid style override 'none' passed, ignoring it." \
-    check "restart on 640 x 480, a warning of Qt's" "--screen 640x480" window:341x247 "" \
-    QT_SCALE_FACTOR=1000 QT_STYLE_OVERRIDE=none
+    check "too large on 640 x 480, a warning of Qt's" "--screen 640x480" exit:1 \
+    "$(too_large 1000)" QT_SCALE_FACTOR=1000 QT_STYLE_OVERRIDE=none
 held="QApplication: invalid style override 'none' passed, ignoring it." \
     check "8-bit display, a warning of Qt's" "--depth 8" exit:1 \
     "cannot show the window: the display's colour depth of 8 bits is not supported; it needs 15 bits or more" \

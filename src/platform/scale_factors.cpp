@@ -2,19 +2,10 @@
 
 #include <QGuiApplication>
 #include <QList>
-#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
 namespace scale_factors {
-
-namespace {
-
-// Room for a frame at the window manager's own scale: borders and a title bar of the common
-// window managers, with some to spare.
-constexpr QSize frame{16, 48};
-
-}  // namespace
 
 std::optional<int> rounded(QByteArrayView text) {
     bool ok = false;
@@ -31,21 +22,6 @@ QByteArray rounded_screen_factors(QByteArrayView setting) {
         if (factor) kept << entry.left(equals + 1) + QByteArray::number(*factor);
     }
     return kept.join(';');
-}
-
-int largest_fitting(QSize window, QSize available) {
-    int across = (available.width() - frame.width()) / std::max(1, window.width());
-    int down = (available.height() - frame.height()) / std::max(1, window.height());
-    return std::clamp(std::min(across, down), 1, largest);
-}
-
-std::optional<int> restart_factor(double asked, const Screen& screen, QSize window) {
-    double whole = std::isfinite(asked) ? std::round(asked) : largest;
-    // Both sides are at least 1.
-    int wanted = std::min(static_cast<int>(std::clamp(whole, 1.0, double(largest))),
-                          largest_fitting(window, screen.available));
-    if (wanted == screen.device_pixel_ratio) return std::nullopt;
-    return wanted;
 }
 
 void round_requested_factors() {
@@ -70,17 +46,16 @@ void round_requested_factors() {
     }
 }
 
-std::optional<Screen> primary_screen() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return std::nullopt;
-    double ratio = screen->devicePixelRatio();
-    return Screen{ratio, (QSizeF(screen->availableGeometry().size()) * ratio).toSize()};
-}
-
-void request_factor_alone(int factor) {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(factor));
+QString too_large_reason(QSize window, double ratio) {
+    const double width = window.width() * ratio, height = window.height() * ratio;
+    if (width <= largest && height <= largest) return {};
+    return QStringLiteral(
+               "cannot show the window: at the scale factor %1 it would be %2 x %3 "
+               "pixels, more than the %4 a side of a window can have")
+        .arg(ratio)
+        .arg(width, 0, 'f', 0)
+        .arg(height, 0, 'f', 0)
+        .arg(largest);
 }
 
 }  // namespace scale_factors

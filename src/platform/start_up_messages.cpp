@@ -103,10 +103,6 @@ void print_held() {
     }
 }
 
-void forget_held() {
-    held.clear();
-}
-
 void exit_with(const QString& line) {
     print_held();
     exit_with_line(line);

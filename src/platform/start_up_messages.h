@@ -15,9 +15,6 @@ void stop_holding();
 // Prints what was held, once.
 void print_held();
 
-// Forgets what was held: a new start of Qt says it all again.
-void forget_held();
-
 // Prints what was held and then the line, and ends the program with status 1.
 [[noreturn]] void exit_with(const QString& line);
 

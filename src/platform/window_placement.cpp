@@ -1,146 +1,84 @@
 #include "platform/window_placement.h"
 
-#include <xcb/xproto.h>
-
-#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <climits>
-#include <cmath>
-#include <optional>
+#include <cstdlib>
 
 #include "platform/window_system.h"
-#include "platform/x11_root.h"
+
+QRect moved_inside(QRect frame, const QRect& area) {
+    // The far edges first, so that the near ones win where the frame is the larger.
+    frame.moveRight(std::min(frame.right(), area.right()));
+    frame.moveBottom(std::min(frame.bottom(), area.bottom()));
+    frame.moveLeft(std::max(frame.left(), area.left()));
+    frame.moveTop(std::max(frame.top(), area.top()));
+    return frame;
+}
+
+QRect kept_within_reach(const QRect& frame, const QList<QRect>& areas) {
+    const QRect title_bar(frame.topLeft(), QSize(frame.width(), std::min(frame.height(), 24)));
+    const int grip = std::min(frame.width(), 48);
+    QRect best = frame;
+    int best_distance = -1;
+    for (const QRect& area : areas) {
+        const QRect shown = title_bar & area;
+        if (shown.width() >= grip && shown.height() == title_bar.height()) return frame;
+        const QRect inside = moved_inside(frame, area);
+        const int distance = std::abs(inside.x() - frame.x()) + std::abs(inside.y() - frame.y());
+        if (best_distance < 0 || distance < best_distance) best = inside, best_distance = distance;
+    }
+    return best;
+}
 
 namespace {
 
-ScreenArea area_of(const QRect& rect) {
-    return {rect.x(), rect.y(), rect.width(), rect.height()};
+QRect available_at(const QPoint& at, const QWidget& window) {
+    const QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen) screen = window.screen();
+    return screen ? screen->availableGeometry() : QRect();
 }
 
-// A coordinate in a screen's logical pixels: Qt keeps a screen's top-left corner where it lies in
-// device pixels and divides the distances from there by the screen's factor.
-double logical(int device, int origin, double ratio) {
-    return origin + (device - static_cast<double>(origin)) / ratio;
-}
-
-int to_int(double value) {
-    return static_cast<int>(std::clamp(value, double{INT_MIN}, double{INT_MAX}));
-}
-
-// The framebuffer in a screen's logical pixels, rounded inwards.
-ScreenArea logical_framebuffer(const QRect& device, const QScreen& screen) {
-    const double ratio = screen.devicePixelRatio();
-    const QPoint origin = screen.geometry().topLeft();
-    const int left = to_int(std::ceil(logical(device.x(), origin.x(), ratio)));
-    const int top = to_int(std::ceil(logical(device.y(), origin.y(), ratio)));
-    const int right = to_int(std::floor(logical(device.x() + device.width(), origin.x(), ratio)));
-    const int bottom = to_int(std::floor(logical(device.y() + device.height(), origin.y(), ratio)));
-    return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+// Moves the window's frame to the top-left corner of `to`, if it is not there.
+void move_frame(QWidget& window, const QRect& to) {
+    if (to.topLeft() != window.pos()) window.move(to.topLeft());
 }
 
 }  // namespace
 
-WindowPlacement::WindowPlacement(QWidget& window, WindowPosition designed)
-    : window_(window), designed_(designed) {}
-
-WindowPlacement::~WindowPlacement() {
-    if (watching_ && QCoreApplication::instance()) {
-        QCoreApplication::instance()->removeNativeEventFilter(this);
-    }
-}
-
+// A window manager frames the window only once it is mapped: placed now without a frame, and
+// again when its first frame has been shown and the frame is known.
 void WindowPlacement::before_show() {
     if (placed_ || on_wayland()) return;
     placed_ = true;
-    if (std::optional<X11Root> root = x11_root()) {
-        root_ = root->window;
-        framebuffer_ = QRect(QPoint(0, 0), root->size);
-    }
-    // A window manager frames the window only once it is mapped: place it without a frame now,
-    // and again when its first frame has been shown and the frame is known. Placed before the
-    // native window is made, it is placed frame and all.
-    const WindowPosition at =
-        place_shown(areas(), {}, window_.width(), window_.height(), designed_, designed_);
-    if (QPoint(at.x, at.y) != window_.pos()) window_.move(at.x, at.y);
+    move_frame(window_,
+               moved_inside(QRect(designed_, window_.size()), available_at(designed_, window_)));
     window_.winId();
     window_.windowHandle()->installEventFilter(this);
-    watch_screens();
 }
 
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_.windowHandle() && event->type() == QEvent::Expose &&
-        window_.windowHandle()->isExposed()) {
+    if (event->type() == QEvent::Expose && window_.windowHandle()->isExposed()) {
         watched->removeEventFilter(this);
         QMetaObject::invokeMethod(this, &WindowPlacement::place_framed, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
 
-// Where the window manager put the framed window stands while all of it is on a screen: it may
-// have placed the window itself.
+// Where the window manager put the framed window stays as far as it lies on the screen: it may
+// have placed the window itself. Then the screens are watched.
 void WindowPlacement::place_framed() {
-    const WindowPosition now{window_.x(), window_.y()};
-    const WindowPosition at =
-        place_shown(areas(), frame(), window_.width(), window_.height(), designed_, now);
-    if (at != now) window_.move(at.x, at.y);
-}
-
-FrameExtents WindowPlacement::frame() const {
-    const QMargins margins = window_.windowHandle()->frameMargins();
-    return {margins.left(), margins.top(), margins.right(), margins.bottom()};
-}
-
-// Each screen's available area and the framebuffer, in the screen's logical pixels. Qt's
-// screens are RandR's monitors, which may be declared anywhere; where there are none, Qt keeps
-// the framebuffer's size from when it connected. Only the root window tells what is shown.
-std::vector<ScreenArea> WindowPlacement::areas() const {
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary) return {};
-    std::vector<ScreenView> screens;
-    auto add = [&](const QScreen& screen) {
-        screens.push_back({area_of(screen.availableGeometry()),
-                           root_ != 0 ? logical_framebuffer(framebuffer_, screen)
-                                      : area_of(screen.virtualGeometry())});
+    const QRect frame = window_.frameGeometry();
+    move_frame(window_, moved_inside(frame, available_at(frame.topLeft(), window_)));
+    auto watch = [this](QScreen* screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, &WindowPlacement::check_soon);
     };
-    add(*primary);
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen != primary) add(*screen);
-    }
-    return usable_areas(screens);
-}
-
-void WindowPlacement::watch_screens() {
-    watching_ = true;
-    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
-        watch(screen);
-        check_soon();
-    });
-    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &WindowPlacement::check_soon);
-    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &WindowPlacement::check_soon);
     for (QScreen* screen : QGuiApplication::screens()) watch(screen);
-    QCoreApplication::instance()->installNativeEventFilter(this);
-}
-
-void WindowPlacement::watch(QScreen* screen) {
-    connect(screen, &QScreen::geometryChanged, this, &WindowPlacement::check_soon);
-    connect(screen, &QScreen::availableGeometryChanged, this, &WindowPlacement::check_soon);
-}
-
-// The root window is resized with the framebuffer, as by xrandr --fb, which Qt passes over.
-bool WindowPlacement::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
-    if (type != "xcb_generic_event_t") return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
-    const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
-    if (root_ == 0 || configure->window != root_) return false;
-    framebuffer_ = QRect(0, 0, configure->width, configure->height);
-    check_soon();
-    return false;
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, watch);
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &WindowPlacement::check_soon);
 }
 
 // One check once Qt has taken in the change: a monitor going and another coming is one change.
@@ -153,8 +91,7 @@ void WindowPlacement::check_soon() {
 void WindowPlacement::check_reach() {
     check_queued_ = false;
     if (!window_.isVisible()) return;
-    const WindowPosition now{window_.x(), window_.y()};
-    const WindowPosition at =
-        kept_within_reach(areas(), frame(), window_.width(), window_.height(), now);
-    if (at != now) window_.move(at.x, at.y);
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) areas << screen->availableGeometry();
+    move_frame(window_, kept_within_reach(window_.frameGeometry(), areas));
 }

@@ -1,49 +1,40 @@
 #pragma once
 
-#include <QAbstractNativeEventFilter>
+#include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QRect>
-#include <cstdint>
-#include <vector>
 
-#include "platform/window_place.h"
-
-class QScreen;
 class QWidget;
 
-// Keeps a top-level window where it can be seen and reached: at its designed place when first
-// shown, or as near to it as keeps it wholly on a screen; then, whenever the screens or the
-// framebuffer change and leave it out of reach, back on the nearest screen. A window still within
-// reach stays where it is. A Wayland compositor places windows itself.
-class WindowPlacement : public QObject, public QAbstractNativeEventFilter {
+// The frame moved the least way that brings it wholly into the area; where it is wider or higher
+// than the area, its top-left corner stays in, with the title bar and the first controls.
+QRect moved_inside(QRect frame, const QRect& area);
+
+// Where a frame goes once the screens have changed: nowhere while a 48 x 24 piece of its top edge
+// (the title bar) lies on one of the areas, else as little a way as brings it into one of them.
+QRect kept_within_reach(const QRect& frame, const QList<QRect>& areas);
+
+// Keeps a top-level window on the screens' available areas: at its designed place as it is first
+// shown, or as near to it as it fits; again once the window manager has framed it; and whenever
+// the screens change and leave it out of reach. A Wayland compositor places windows itself.
+class WindowPlacement : public QObject {
 public:
-    WindowPlacement(QWidget& window, WindowPosition designed);
-    ~WindowPlacement() override;
-    WindowPlacement(const WindowPlacement&) = delete;
-    WindowPlacement& operator=(const WindowPlacement&) = delete;
+    WindowPlacement(QWidget& window, QPoint designed) : window_(window), designed_(designed) {}
 
-    // Called as the window is to be shown: the first time, places it and starts watching.
+    // Called as the window is to be shown: the first time, places it.
     void before_show();
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::vector<ScreenArea> areas() const;
-    FrameExtents frame() const;
     void place_framed();
-    void watch_screens();
-    void watch(QScreen* screen);
     void check_soon();
     void check_reach();
 
     QWidget& window_;
-    WindowPosition designed_;
+    QPoint designed_;
     bool placed_ = false;
-    bool watching_ = false;
     bool check_queued_ = false;
-    std::uint32_t root_ = 0;  // the X server's root window, where there is one
-    QRect framebuffer_;       // its size, in device pixels
 };

@@ -30,7 +30,6 @@ TApplication* const Application = new TApplication();
 
 void TApplication::Initialize() {
     if (app_) return;
-    asked_factor_.reset();
     scale_factors::round_requested_factors();
     // After the variables are set, as the buses' threads read the environment while Qt starts.
     buses::skip_buses_that_do_not_answer();
@@ -53,27 +52,15 @@ void TApplication::start_qt() {
     QGuiApplication::setDesktopFileName(KRESLENIE_APP_ID);
 }
 
-// Only the main window's size decides the scale; the factor of Qt's first start is the one the
-// screen and the settings ask for.
-std::optional<int> TApplication::factor_to_fit(const TForm& form) {
-    forget_freed_forms();
-    if (!forms_.empty()) return std::nullopt;
-    std::optional<scale_factors::Screen> screen = scale_factors::primary_screen();
-    if (!screen) return std::nullopt;
-    if (!asked_factor_) asked_factor_ = screen->device_pixel_ratio;
-    return scale_factors::restart_factor(*asked_factor_, *screen, form.size());
-}
-
-// Qt fixes its factors when it starts; another factor takes another start.
-void TApplication::restart_qt_at(int factor) {
-    app_.reset();
-    start_up_messages::forget_held();
-    scale_factors::request_factor_alone(factor);
-    start_qt();
-}
-
 void TApplication::adopt(TForm* form) {
     forget_freed_forms();
+    // A window Qt would cut to a window system's largest, and whose pixels alone would take
+    // gigabytes, helps no one: the main window is shown at the factor asked or not at all.
+    if (forms_.empty()) {
+        const QString reason =
+            scale_factors::too_large_reason(form->size(), form->devicePixelRatioF());
+        if (!reason.isEmpty()) start_up_messages::exit_with(reason);
+    }
     // Qt is here to stay once the main window is built.
     start_up_messages::print_held();
     // The form's own icon goes to the window system once, while its window is made; the

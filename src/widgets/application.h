@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "widgets/form.h"
@@ -18,20 +17,10 @@ public:
 
     // Builds a form, sets Reference to it before its creation event runs, and frees it when
     // the application ends unless it was deleted before. The first form created that is still
-    // alive is the main window; where it would not fit the screen at the scale Qt started at,
-    // Qt starts again at one where it does, and the form is built anew.
+    // alive is the main window.
     template <class T>
     void CreateForm(T*& Reference) {
         auto* form = new T();
-        // At a factor far beyond the screen, Qt's screen is a few logical pixels, too coarse to
-        // measure by; the next start measures again at the factor it chose.
-        for (int restarts = 0; restarts < 3; ++restarts) {
-            std::optional<int> factor = factor_to_fit(*form);
-            if (!factor) break;
-            delete form;
-            restart_qt_at(*factor);
-            form = new T();
-        }
         Reference = form;
         adopt(form);
         form->Loaded();
@@ -49,14 +38,11 @@ public:
 
 private:
     void start_qt();
-    std::optional<int> factor_to_fit(const TForm& form);
-    void restart_qt_at(int factor);
     void adopt(TForm* form);
     void forget_freed_forms();
     void free_forms();
 
     std::unique_ptr<DesktopApplication> app_;
-    std::optional<double> asked_factor_;
     std::vector<QPointer<TForm>> forms_;
 };
 
