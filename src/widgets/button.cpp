@@ -2,9 +2,6 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
-#include <QImage>
-#include <QMarginsF>
-#include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <algorithm>
@@ -15,46 +12,21 @@ namespace {
 
 // Room between a caption's ink and the button's edges, in pixels at 96 dpi.
 constexpr int caption_margin = 2;
-// How far the ink Qt draws may reach beyond where the font's metrics put it, on the left, top,
-// right and bottom: glyphs go to the whole pixel at or left of their place and to the nearest
-// row, and their edges are soft. Measured for DejaVu Sans from 9 to 20 pixels: 0.92, 0.46,
-// 0.47 and 0.50. The other way it may fall short by more than a pixel (1.3 seen), not by two.
-constexpr QMarginsF metrics_excess(1, 0.5, 0.5, 0.5);
-constexpr qreal metrics_shortfall = 2;
-
-// The caption's ink by the font's metrics, as the style draws it centred in the contents.
+// The pixels of the caption's ink by the font's metrics, in the button's logical pixels, as the
+// style draws it centred in the contents: the line starts at the whole device pixel at or left of
+// its place and stands on the nearest row, and the ink covers every pixel its outline touches.
 QRectF ink_by_metrics(const QFont& font, const QString& caption, const QRect& contents,
                       const QPaintDevice* device) {
-    QFontMetricsF metrics(font, device);
-    QPointF origin(contents.x() + (contents.width() - metrics.horizontalAdvance(caption)) / 2,
-                   contents.y() + (contents.height() - metrics.height()) / 2 + metrics.ascent());
-    return metrics.tightBoundingRect(caption).translated(origin);
-}
-
-// Every pixel the style's caption drawing touches, in device pixels of the button. It is drawn
-// in a rectangle a pixel larger than the contents on each side, with the same centre, so that
-// what the contents would cut off shows.
-QRect ink_drawn(const QStyleOptionButton& option, const QFont& font, const QWidget* button) {
-    const qreal ratio = button->devicePixelRatioF();
-    QStyleOptionButton label = option;
-    label.rect = option.rect.adjusted(-1, -1, 1, 1);
-    label.fontMetrics = QFontMetrics(font, button);
-    QImage image(label.rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.translate(-label.rect.topLeft());
-    painter.setFont(font);
-    button->style()->drawControl(QStyle::CE_PushButtonLabel, &label, &painter, button);
-    painter.end();
-    QRect ink;
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(row[x]) != 0) ink |= QRect(x, y, 1, 1);
-        }
-    }
-    return ink.translated(label.rect.topLeft() * ratio);
+    const QFontMetricsF metrics(font, device);
+    const qreal ratio = device->devicePixelRatioF();
+    const qreal x = contents.x() + (contents.width() - metrics.horizontalAdvance(caption)) / 2;
+    const qreal y = contents.y() + (contents.height() - metrics.height()) / 2 + metrics.ascent();
+    const QRectF ink = metrics.tightBoundingRect(caption).translated(std::floor(x * ratio) / ratio,
+                                                                     std::round(y * ratio) / ratio);
+    if (ink.isEmpty()) return {};
+    const QPointF top_left(std::floor(ink.left() * ratio), std::floor(ink.top() * ratio));
+    const QPointF bottom_right(std::ceil(ink.right() * ratio), std::ceil(ink.bottom() * ratio));
+    return QRectF(top_left / ratio, bottom_right / ratio);
 }
 
 // No bound on a caption's size but the button's font.
@@ -152,28 +124,16 @@ void TButton::forget_fit() {
     }
 }
 
-// The metrics decide where they are clear either way, and the pixels the style draws where they
-// are not, as they are for the longest captions at the desktop's usual sizes.
-bool TButton::caption_fits(const QFont& font, const QRectF& ink, const QRect& room,
-                           const QStyleOptionButton& option) const {
-    if (QRectF(room).contains(ink + metrics_excess)) return true;
-    const qreal s = metrics_shortfall;
-    if (!QRectF(room).adjusted(-s, -s, s, s).contains(ink)) return false;
-    const qreal ratio = devicePixelRatioF();
-    return QRect(room.topLeft() * ratio, room.size() * ratio)
-        .contains(ink_drawn(option, font, this));
-}
-
 // The button's font where the caption fits in it and the size is at most max_pixels, else the
 // largest smaller size that fits.
 QFont TButton::fitted_caption_font(int max_pixels) const {
     QStyleOptionButton option;
     initStyleOption(&option);
     option.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    // caption_margin inside the button, and inside the contents, which the style clips it to.
+    // caption_margin inside the button: the styles clip a caption no further in than a pixel.
     const QRect& contents = option.rect;
     const int m = caption_margin;
-    const QRect room = rect().adjusted(m, m, -m, -m) & contents;
+    const QRect room = rect().adjusted(m, m, -m, -m);
     QFont caption = font();
     // Qt draws text at whole pixel sizes, so a caption is made smaller by whole pixels.
     int pixels = pixel_size(caption, *this);
@@ -184,7 +144,7 @@ QFont TButton::fitted_caption_font(int max_pixels) const {
     for (;;) {
         QRectF ink = ink_by_metrics(caption, text(), contents, this);
         // A blank caption has no ink to fit.
-        if (pixels <= 1 || ink.isEmpty() || caption_fits(caption, ink, room, option)) {
+        if (pixels <= 1 || ink.isEmpty() || QRectF(room).contains(ink)) {
             return caption;
         }
         // From the size at which the ink would just fit if text scaled exactly, rounded up.

@@ -8,8 +8,6 @@
 
 #include "widgets/events.h"
 
-class QStyleOptionButton;
-
 // A push button that runs OnClick when clicked or pressed with Space, Enter or Return.
 // Its caption keeps the button's font where it fits; where it does not, it takes the largest
 // smaller size of the same face that leaves 2 pixels (at 96 dpi) between its ink and every edge
@@ -38,8 +36,6 @@ private:
     struct SharedSize;
 
     QFont fitted_caption_font(int max_pixels) const;
-    bool caption_fits(const QFont& font, const QRectF& ink, const QRect& room,
-                      const QStyleOptionButton& option) const;
     bool caption_unfitted() const;
     void forget_fit();
 
