@@ -26,8 +26,8 @@ class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')
 [ "$class" = "$wm_class" ] || fail "window class \"$class\", the menu entry expects \"$wm_class\""
 
 # _NET_WM_ICON = width, height, width * height ARGB pixels, and again for each size: ours comes
-# in the sizes window managers show, 16 to 128. Ours has, in its largest size, the frame's flat
-# blue at (64, 10) of 128; a generic icon does not.
+# in the sizes window managers show, 16 to 64. Ours has, in its largest size, the frame's flat
+# blue at (32, 5) of 64; a generic icon does not.
 icon_size="" icon_pixel="" icon_sizes=""
 read -r icon_size icon_pixel icon_sizes < <(
     xprop -id "$window" -notype 32c _NET_WM_ICON | sed -n 's/^_NET_WM_ICON = //p' | tr ',' '\n' |
@@ -41,5 +41,5 @@ read -r icon_size icon_pixel icon_sizes < <(
              }') || true
 echo "window icon: ${icon_sizes:-none}, largest $icon_size $icon_pixel"
 [ -n "$icon_size" ] || fail "the window has no _NET_WM_ICON"
-[ "$icon_sizes" = 16x16,32x32,64x64,128x128 ] || fail "the window icon comes in sizes $icon_sizes"
+[ "$icon_sizes" = 16x16,32x32,64x64 ] || fail "the window icon comes in sizes $icon_sizes"
 [ "$icon_pixel" = ff3d6fb6 ] || fail "the window icon is not ours: pixel $icon_pixel, expected ff3d6fb6"
