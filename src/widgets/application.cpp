@@ -32,6 +32,7 @@ void TApplication::Initialize() {
     if (app_) return;
     asked_factor_.reset();
     scale_factors::round_requested_factors();
+    send_x11_frames_through_the_connection();
     // After the variables are set, as the buses' threads read the environment while Qt starts.
     buses::skip_buses_that_do_not_answer();
     start_qt();
