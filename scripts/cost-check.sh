@@ -54,14 +54,16 @@ against() {
     local name=$1 a=$2 b=$3 budget=$4 verdict=ok
     [ $((a * 1000)) -le $((b * budget)) ] || { verdict=OVER; status=1; }
     awk -v n="$name" -v a="$a" -v b="$b" -v t="$budget" -v v="$verdict" 'BEGIN {
-        printf "cost-check: %s: %d against %d: %.3fx (budget %.3fx) %s\n", n, a, b, a / b, t / 1000, v
+        printf "cost-check: %s: %d against %d: %.3fx (budget %.3fx) %s\n",
+            n, a, b, a / b, t / 1000, v
     }'
 }
 # What each probe printed goes to standard error: the moves counted and the repaints they caused.
 for scale in 1 2; do
     last=$((spiral_moves - stretch))
     ours=$(drag_instructions_per_move drag circle "$circle_moves" 0 "$circle_moves" "$scale")
-    scribble=$(drag_instructions_per_move scribble circle "$circle_moves" 0 "$circle_moves" "$scale")
+    scribble=$(drag_instructions_per_move scribble circle "$circle_moves" 0 "$circle_moves" \
+        "$scale")
     start=$(drag_instructions_per_move drag spiral "$spiral_moves" 0 "$stretch" "$scale")
     end=$(drag_instructions_per_move drag spiral "$spiral_moves" "$last" "$stretch" "$scale")
     scribble_end=$(drag_instructions_per_move scribble spiral "$spiral_moves" "$last" "$stretch" \
@@ -69,7 +71,8 @@ for scale in 1 2; do
     against "a move on a circle at scale $scale, the scribble's" "$ours" "$scribble" "$move_budget"
     against "a move at a spiral's end at scale $scale, the scribble's" "$end" "$scribble_end" \
         "$move_budget"
-    against "a move at a spiral's end at scale $scale, at its start" "$end" "$start" "$growth_budget"
+    against "a move at a spiral's end at scale $scale, at its start" "$end" "$start" \
+        "$growth_budget"
 done
 echo "cost-check: counted in $((SECONDS - started)) s"
 [ "$status" -eq 0 ] || echo "cost-check: a budget is exceeded" >&2
