@@ -143,6 +143,8 @@ int main(int argc, char** argv) {
                     std::chrono::duration<double, std::micro>(end - start).count());
                 // Paced, so that no two moves merge and each client is idle before the next.
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                // Emptied, or the server's record of what changed would grow with the stroke.
+                XDamageSubtract(display, client.damage, None, None);
                 drain(display);
             }
             XTestFakeButtonEvent(display, 1, False, CurrentTime);
