@@ -37,15 +37,14 @@ first_frame_instructions() {
         sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
-# Instructions per pointer move of a freehand drag of MOVES moves on the shown window, each
-# repaint included: a run with the moves minus a run without, divided by MOVES. The probe has
-# callgrind count the drag only.
+# Instructions per pointer move over moves FROM + 1 to FROM + COUNT of a drag of MOVES moves
+# along PATH (circle or spiral) at device pixel ratio SCALE, each repaint included, in PROBE: the
+# program ("drag") or the least Qt scribble ("scribble"). The probe has callgrind count that
+# stretch only; what it printed goes to standard error.
 drag_instructions_per_move() {
-    local moves=$1 with without
-    without=$(callgrind_count --collect-atstart=no "$build/bench/kreslenie-drag-probe" 0) || return 1
-    with=$(callgrind_count --collect-atstart=no "$build/bench/kreslenie-drag-probe" "$moves") ||
-        return 1
-    cat "$dir/probe.log" >&2
-    echo "instructions: $with with the moves, $without without" >&2
-    echo $(((with - without) / moves))
+    local probe=$1 path=$2 moves=$3 from=$4 count=$5 scale=$6 total
+    total=$(QT_SCALE_FACTOR=$scale callgrind_count --collect-atstart=no \
+        "$build/bench/kreslenie-$probe-probe" "$path" "$moves" "$from" "$count") || return 1
+    echo "scale $scale: $(cat "$dir/probe.log")" >&2
+    echo $((total / count))
 }

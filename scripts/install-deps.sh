@@ -15,6 +15,7 @@ packages=(
     fonts-liberation fontconfig                    # the "Courier New" substitute
     xvfb xauth xdotool x11-utils imagemagick       # real-window tests and screenshots
     libx11-dev                                     # fast-stroke test: a raw Xlib client to compare
+    libxtst-dev libxdamage-dev                     # bench/latency: moves sent, changes seen
     x11-xserver-utils openbox wmctrl               # Xft.dpi, a window manager, closing through it
     qt6ct fonts-dejavu-core                        # a desktop's interface font: settings, face
     at-spi2-core python3-pyatspi dbus-daemon       # accessibility test: AT-SPI on a session bus

@@ -30,6 +30,7 @@ TApplication* const Application = new TApplication();
 
 void TApplication::Initialize() {
     if (app_) return;
+    send_x11_frames_through_the_connection();
     scale_factors::round_requested_factors();
     // After the variables are set, as the buses' threads read the environment while Qt starts.
     buses::skip_buses_that_do_not_answer();

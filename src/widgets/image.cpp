@@ -60,6 +60,8 @@ TImage::~TImage() = default;
 TCanvas& TImage::Canvas() {
     if (!canvas_) {
         canvas_ = std::make_unique<TCanvas>(width(), height());
+        // Made once: the surface keeps its pixels where they are for good.
+        surface_ = image_view(canvas_->Pixels());
         canvas_->OnChange = [this](const raster::Box& box) {
             update(QRect(box.left, box.top, box.right - box.left, box.bottom - box.top));
         };
@@ -69,15 +71,10 @@ TCanvas& TImage::Canvas() {
 
 void TImage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    QRect surface_rect;
-    if (canvas_) {
-        // At device pixel ratio 1 each surface pixel is one logical pixel.
-        QImage surface = image_view(canvas_->Pixels());
-        surface_rect = surface.rect();
-        QRect area = event->rect() & surface_rect;
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(area.topLeft(), surface, area);
-    }
+    // Each surface pixel is one logical pixel; QPainter does not smooth unless asked.
+    QRect surface_rect = surface_.rect();
+    QRect area = event->rect() & surface_rect;
+    if (!area.isEmpty()) painter.drawImage(area.topLeft(), surface_, area);
     // Where there is no surface, what the form would show there.
     if (surface_rect.contains(event->rect())) return;
     for (const QRect& rest : event->region() - surface_rect) {

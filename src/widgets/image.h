@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <memory>
 
@@ -29,4 +30,6 @@ protected:
 
 private:
     std::unique_ptr<TCanvas> canvas_;
+    // The surface's pixels as Qt draws them; null until the surface is made.
+    QImage surface_;
 };
