@@ -179,7 +179,8 @@ TEST(Buses, RegisteredOnlyWhereABusRegistersTheProgram) {
         {"unix:path=" + full, Answer::no_registration},
         {"unix:path=" + rejects, Answer::no_registration},
         {"unix:path=" + hangs_up, Answer::no_registration},
-        {"unixexec:path=/bin/sleep,argv1=10", Answer::no_registration},
+        // A bus program that never speaks, and ends once the connection closes.
+        {"unixexec:path=/bin/sh,argv1=-c,argv2=exec%20cat%3e/dev/null", Answer::no_registration},
         {"nonsense", Answer::nobody_there},
     };
     for (const Case& c : cases) {

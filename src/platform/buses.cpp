@@ -1,13 +1,12 @@
 #include "platform/buses.h"
 
 #include <dbus/dbus.h>
-#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QString>
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
@@ -16,24 +15,14 @@
 #include <system_error>
 #include <thread>
 #include <utility>
-#include <vector>
+
+#include "platform/start_up_messages.h"
 
 namespace buses {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// libdbus's own functions of the names that this file defines for Qt, below.
-template <class Function>
-Function libdbus(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-DBusConnection* open_private(const char* address, DBusError* error) {
-    static const auto real =
-        libdbus<DBusConnection* (*)(const char*, DBusError*)>("dbus_connection_open_private");
-    return real(address, error);
-}
 
 // Frees a libdbus error when it goes out of scope.
 struct Error {
@@ -69,28 +58,20 @@ DBusMessage* call(DBusConnection* connection, const char* destination, const cha
     return reply;
 }
 
-// Opens a connection and registers it as dbus_bus_register does, but with a deadline, and without
-// dbus_bus_register's lock on every bus of the process held while it waits: a thread that a bus
-// holds past the deadline must not hold Qt's own connections.
+// Opens a connection and registers it as dbus_bus_register does, but with a deadline.
 DBusConnection* connect_and_register(const std::string& address, Clock::time_point deadline,
                                      Answer& answer, DBusError* error) {
     answer = Answer::nobody_there;
-    DBusConnection* connection = open_private(address.c_str(), error);
+    DBusConnection* connection = dbus_connection_open_private(address.c_str(), error);
     if (!connection) return nullptr;
     answer = Answer::no_registration;
     DBusMessage* reply = call(connection, DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
                               "Hello", {}, deadline, error);
     const char* name = nullptr;
-    bool registered =
-        reply && dbus_message_get_args(reply, error, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID) &&
-        dbus_bus_set_unique_name(connection, name);
-    if (reply) dbus_message_unref(reply);
-    if (!registered) {
-        if (!dbus_error_is_set(error)) dbus_set_error_const(error, DBUS_ERROR_NO_MEMORY, "");
-        close(connection);
-        return nullptr;
+    if (reply && dbus_message_get_args(reply, error, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID)) {
+        answer = Answer::registered;
     }
-    answer = Answer::registered;
+    if (reply) dbus_message_unref(reply);
     return connection;
 }
 
@@ -103,78 +84,6 @@ std::optional<std::string> string_of(DBusMessage* reply, DBusError* error) {
     }
     if (reply) dbus_message_unref(reply);
     return result;
-}
-
-enum class Kind { session, accessibility };
-
-// A bus asked on a thread of its own. Shared with whoever waits for it: a thread that libdbus
-// holds past the deadline outlives the wait, and finds its answer no longer wanted.
-struct Asking {
-    Kind kind;
-    std::string address;
-    // For the line: what did not answer, when it was not the bus itself.
-    std::string what;
-    std::mutex mutex;
-    std::condition_variable answered_now;
-    bool answered = false;
-    Answer answer = Answer::no_registration;
-    // Registered and not yet handed to Qt.
-    DBusConnection* connection = nullptr;
-    std::string error_name, error_message;
-    bool handed = false;
-    bool said = false;
-    // For the session bus: whether Qt asks it for the accessibility bus, and turns that on
-    // whatever the launcher says (QT_LINUX_ACCESSIBILITY_ALWAYS_ON).
-    bool then_accessibility = false;
-    bool accessibility_always_on = false;
-};
-
-struct Askings {
-    std::mutex mutex;
-    std::vector<std::shared_ptr<Asking>> all;
-    Clock::time_point deadline;
-};
-
-// Never destroyed: a thread may still be asking when the program ends.
-Askings& askings() {
-    static Askings* const askings = new Askings;
-    return *askings;
-}
-
-std::shared_ptr<Asking> start_asking(Kind kind, std::string address) {
-    auto asking = std::make_shared<Asking>();
-    asking->kind = kind;
-    asking->address = std::move(address);
-    std::lock_guard lock(askings().mutex);
-    askings().all.push_back(asking);
-    return asking;
-}
-
-void settle(Asking& asking, Answer answer, DBusConnection* connection, const DBusError& error,
-            std::string what = {}) {
-    std::lock_guard lock(asking.mutex);
-    if (asking.answered) {
-        // Too late: Qt went on without this bus.
-        if (connection) close(connection);
-        return;
-    }
-    asking.answered = true;
-    asking.answer = answer;
-    asking.connection = connection;
-    if (dbus_error_is_set(&error)) {
-        asking.error_name = error.name;
-        asking.error_message = error.message ? error.message : "";
-    }
-    asking.what = std::move(what);
-    asking.answered_now.notify_all();
-}
-
-void ask_accessibility_bus(const std::shared_ptr<Asking>& asking, Clock::time_point deadline) {
-    Error error;
-    Answer answer;
-    DBusConnection* connection =
-        connect_and_register(asking->address, deadline, answer, &error.error);
-    settle(*asking, answer, connection, error.error);
 }
 
 // Whether the bus gave no answer in time, rather than an answer that is an error.
@@ -208,10 +117,10 @@ std::optional<bool> launcher_says(DBusConnection* connection, const char* proper
     return value;
 }
 
-// Where AT_SPI_BUS_ADDRESS does not name the accessibility bus, what Qt asks the session bus:
+// What Qt asks the session bus where AT_SPI_BUS_ADDRESS does not name the accessibility bus:
 // whether the bus's launcher runs, whether accessibility is on, and where its bus is. The address,
-// empty where Qt would connect to none; nothing, and what was silent, where the session bus or the
-// launcher did not answer.
+// empty where Qt would connect to none; nothing where the session bus or the launcher did not
+// answer, with the launcher named in silent where it was the one.
 std::optional<std::string> accessibility_bus_address(DBusConnection* connection, bool always_on,
                                                      Clock::time_point deadline,
                                                      std::string& silent) {
@@ -238,84 +147,79 @@ std::optional<std::string> accessibility_bus_address(DBusConnection* connection,
                      &error.error);
 }
 
-// The session bus, and then the accessibility bus it names.
-void ask_session_bus(const std::shared_ptr<Asking>& asking, Clock::time_point deadline) {
+struct Result {
+    Answer answer = Answer::no_registration;
+    // For the line: what did not answer, where it was not the bus itself.
+    std::string silent;
+    // The accessibility bus the session bus named, where it was asked for it.
+    std::optional<std::string> accessibility;
+};
+
+// A bus asked on a thread of its own: libdbus's connect() to a socket whose listen queue is full
+// waits for good, and only a thread left behind keeps that from holding the start. Shared with
+// that thread, which may outlive the wait.
+struct Question {
+    std::string address;
+    bool then_accessibility = false;
+    bool accessibility_always_on = false;
+    std::mutex mutex;
+    std::condition_variable settled_now;
+    bool settled = false;
+    Result result;
+};
+
+void settle(Question& question, Result result) {
+    std::lock_guard lock(question.mutex);
+    question.settled = true;
+    question.result = std::move(result);
+    question.settled_now.notify_all();
+}
+
+void ask(const std::shared_ptr<Question>& question, Clock::time_point deadline) {
     Error error;
-    Answer answer;
+    Result result;
     DBusConnection* connection =
-        connect_and_register(asking->address, deadline, answer, &error.error);
-    std::string what;
-    std::shared_ptr<Asking> accessibility;
-    if (connection && asking->then_accessibility) {
-        std::optional<std::string> address =
-            accessibility_bus_address(connection, asking->accessibility_always_on, deadline, what);
-        if (!address) {
-            close(connection);
-            connection = nullptr;
-            answer = Answer::no_registration;
-        } else if (!address->empty()) {
-            accessibility = start_asking(Kind::accessibility, *address);
-        }
+        connect_and_register(question->address, deadline, result.answer, &error.error);
+    if (result.answer == Answer::registered && question->then_accessibility) {
+        result.accessibility = accessibility_bus_address(
+            connection, question->accessibility_always_on, deadline, result.silent);
+        if (!result.accessibility) result.answer = Answer::no_registration;
     }
-    settle(*asking, answer, connection, error.error, what);
-    if (accessibility) ask_accessibility_bus(accessibility, deadline);
+    if (connection) close(connection);
+    settle(*question, std::move(result));
 }
 
-// The asking of the kind and address, if the buses are being asked.
-std::shared_ptr<Asking> asking_of(Kind kind, const char* address) {
-    std::lock_guard lock(askings().mutex);
-    for (const std::shared_ptr<Asking>& asking : askings().all) {
-        if (asking->kind == kind && (kind == Kind::session || asking->address == address)) {
-            return asking;
-        }
-    }
-    return nullptr;
-}
-
-// What Qt gets where it connects to a bus that is asked: the registered connection, once, or no
-// connection and the error; nothing where it is to connect on its own.
-std::optional<DBusConnection*> hand_to_qt(Kind kind, const char* address, DBusError* error) {
-    std::shared_ptr<Asking> asking = asking_of(kind, address);
-    if (!asking) return std::nullopt;
-    std::unique_lock lock(asking->mutex);
-    if (!asking->answered_now.wait_until(lock, askings().deadline,
-                                         [&] { return asking->answered; })) {
-        asking->answered = true;
-        asking->answer = Answer::no_registration;
-        asking->error_name = DBUS_ERROR_TIMEOUT;
-        asking->error_message = "no answer within the deadline";
-    }
-    if (asking->answer == Answer::registered) {
-        // A bus that answered may take a second connection as it took the first.
-        if (asking->handed) return std::nullopt;
-        asking->handed = true;
-        return std::exchange(asking->connection, nullptr);
-    }
-    if (asking->answer == Answer::no_registration && !asking->said) {
-        asking->said = true;
-        std::string what = asking->what;
-        if (what.empty()) {
-            what = asking->kind == Kind::session ? "the session bus" : "the accessibility bus";
-        }
-        std::fprintf(stderr,
-                     "kreslenie: %s at %s does not answer; starting without accessibility for "
-                     "screen readers\n",
-                     what.c_str(), asking->address.c_str());
-    }
-    dbus_set_error(error,
-                   asking->error_name.empty() ? DBUS_ERROR_FAILED : asking->error_name.c_str(),
-                   "%s", asking->error_message.c_str());
-    return nullptr;
-}
-
-bool start_thread(void (*ask)(const std::shared_ptr<Asking>&, Clock::time_point),
-                  const std::shared_ptr<Asking>& asking, Clock::time_point deadline) {
+std::shared_ptr<Question> start_asking(std::string address, Clock::time_point deadline,
+                                       bool then_accessibility = false) {
+    auto question = std::make_shared<Question>();
+    question->address = std::move(address);
+    question->then_accessibility = then_accessibility;
+    // Qt turns accessibility on with it whatever the launcher says.
+    question->accessibility_always_on = std::getenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
     try {
-        std::thread(ask, asking, deadline).detach();
-        return true;
+        std::thread(ask, question, deadline).detach();
     } catch (const std::system_error&) {
-        return false;
+        settle(*question, {});
     }
+    return question;
+}
+
+// The answer by the deadline; no registration where none came.
+Result answer_by(Question& question, Clock::time_point deadline) {
+    std::unique_lock lock(question.mutex);
+    if (!question.settled_now.wait_until(lock, deadline, [&] { return question.settled; })) {
+        return {};
+    }
+    return question.result;
+}
+
+// Names the bus that did not answer and points its variable where libdbus, GDBus and the rest fail
+// at once: /dev/null is there on every system, and never a socket.
+void pass_by(const char* variable, const std::string& what, const std::string& address) {
+    start_up_messages::say(QString::fromStdString(
+        what + " at " + address +
+        " does not answer; starting without accessibility for screen readers"));
+    setenv(variable, "unix:path=/dev/null", 1);
 }
 
 }  // namespace
@@ -339,58 +243,30 @@ std::string session_bus_address() {
 }
 
 Answer bus_answers_within(const std::string& address, std::chrono::milliseconds patience) {
-    auto asking = std::make_shared<Asking>();
-    asking->address = address;
     auto deadline = Clock::now() + patience;
-    if (!start_thread(ask_accessibility_bus, asking, deadline)) return Answer::no_registration;
-    std::unique_lock lock(asking->mutex);
-    if (!asking->answered_now.wait_until(lock, deadline, [&] { return asking->answered; })) {
-        asking->answered = true;
-        return Answer::no_registration;
-    }
-    if (asking->connection) close(std::exchange(asking->connection, nullptr));
-    return asking->answer;
+    return answer_by(*start_asking(address, deadline), deadline).answer;
 }
 
 void skip_buses_that_do_not_answer() {
     dbus_threads_init_default();
-    askings().deadline = Clock::now() + time_to_answer;
+    auto deadline = Clock::now() + time_to_answer;
     // Qt connects where AT_SPI_BUS_ADDRESS points, and then asks the session bus nothing about
     // accessibility.
-    const char* accessibility = std::getenv("AT_SPI_BUS_ADDRESS");
-    bool named = accessibility && *accessibility;
-    auto session = start_asking(Kind::session, session_bus_address());
-    session->then_accessibility = !named;
-    session->accessibility_always_on = std::getenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
-    if (!start_thread(ask_session_bus, session, askings().deadline)) {
-        settle(*session, Answer::nobody_there, nullptr, Error().error);
+    const char* named = std::getenv("AT_SPI_BUS_ADDRESS");
+    bool is_named = named && *named;
+    auto session = start_asking(session_bus_address(), deadline, !is_named);
+    std::shared_ptr<Question> accessibility;
+    if (is_named) accessibility = start_asking(named, deadline);
+    Result result = answer_by(*session, deadline);
+    if (result.answer == Answer::no_registration) {
+        pass_by("DBUS_SESSION_BUS_ADDRESS",
+                result.silent.empty() ? "the session bus" : result.silent, session->address);
+    } else if (result.accessibility && !result.accessibility->empty()) {
+        accessibility = start_asking(*result.accessibility, deadline);
     }
-    if (named) {
-        auto asking = start_asking(Kind::accessibility, accessibility);
-        if (!start_thread(ask_accessibility_bus, asking, askings().deadline)) {
-            settle(*asking, Answer::nobody_there, nullptr, Error().error);
-        }
+    if (accessibility && answer_by(*accessibility, deadline).answer == Answer::no_registration) {
+        pass_by("AT_SPI_BUS_ADDRESS", "the accessibility bus", accessibility->address);
     }
 }
 
 }  // namespace buses
-
-// Qt's connections to the session bus and to a bus by its address, exported from the program
-// (src/platform/buses.symbols) so that Qt's calls come here before libdbus.
-extern "C" DBusConnection* dbus_bus_get_private(DBusBusType type, DBusError* error) {
-    if (type == DBUS_BUS_SESSION) {
-        if (auto handed = buses::hand_to_qt(buses::Kind::session, nullptr, error)) return *handed;
-    }
-    static const auto real =
-        buses::libdbus<DBusConnection* (*)(DBusBusType, DBusError*)>("dbus_bus_get_private");
-    return real(type, error);
-}
-
-extern "C" DBusConnection* dbus_connection_open_private(const char* address, DBusError* error) {
-    if (address) {
-        if (auto handed = buses::hand_to_qt(buses::Kind::accessibility, address, error)) {
-            return *handed;
-        }
-    }
-    return buses::open_private(address, error);
-}
