@@ -102,11 +102,12 @@ QString x_refusal_line(const QString& display) {
     } else {
         QByteArray number = display.section(u':', 1).section(u'.', 0, 0).toLocal8Bit();
         why = holds_cookie(file.readAll(), number)
-                  ? "it refused the cookie in " + path
+                  ? "the cookie for it in " + path + " is not the display's"
                   : "the X authority file " + path + " holds no cookie for it";
     }
-    return "cannot open a window on X11 display " + display + ": it refused the authorisation (" +
-           why + "); set XAUTHORITY to the file the display's session wrote";
+    return "cannot open a window on X11 display " + display +
+           ": it refused the authorisation: " + why +
+           "; set XAUTHORITY to the file the display's session wrote";
 }
 
 // "cannot open a window on ..." naming each display that was tried, when a connection failed.
