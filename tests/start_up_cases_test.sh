@@ -8,11 +8,12 @@
 #        tests/start_up_cases_test.sh --list         (the cases, one a line)
 set -uo pipefail
 
-# --one PROGRAM ENV_ARGS..., inside the private X server: starts the program with env's arguments
-# and writes "OUTCOME SECONDS" to $result, OUTCOME one of window:WxH, exit:STATUS, memory (past
-# 1 GB) or nothing, and what it printed to $errors.
+# --one PROGRAM ENV_ARGS..., inside the private X server: runs the commands in $set_up, starts the
+# program with env's arguments and writes "OUTCOME SECONDS" to $result, OUTCOME one of window:WxH,
+# exit:STATUS, memory (past 1 GB) or nothing, and what it printed to $errors.
 if [ "${1:-}" = --one ]; then
     program=$2
+    eval "${set_up:-}"
     exec 3>"$result"
     start=$EPOCHREALTIME
     env "${@:3}" "$program" 2>"$errors" </dev/null &
@@ -142,6 +143,27 @@ case_session_bus_answers_in_2_5_s() {
     read -r connections <"$work/slow.count"
     echo "  connections to it: $connections"
     [ "$connections" = 2 ] || { echo "  expected two connections" >&2; failed=1; }
+}
+
+# What at-spi's launcher names on the X display's root window, where Qt connects once it has a
+# session bus.
+case_accessibility_bus_silent_on_x_root() {
+    serve real_bus dbus-daemon --session --nofork --address="unix:path=$work/real" --print-address
+    serve silent python3 "$fake_bus" silent "$work/silent"
+    set_up="xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS '$silent'" \
+        check "" $plain "the accessibility bus at $silent $without" DBUS_SESSION_BUS_ADDRESS="$real_bus"
+}
+# The input method: Qt's ibus plugin, its bus file naming a bus that never answers. Qt connects to
+# it only once a text field takes the focus, and the program has none.
+case_input_method_ibus_silent() {
+    serve real_bus dbus-daemon --session --nofork --address="unix:path=$work/real" --print-address
+    serve silent python3 "$fake_bus" silent "$work/silent"
+    local id
+    id=$(cat /etc/machine-id 2>/dev/null || cat /var/lib/dbus/machine-id 2>/dev/null)
+    mkdir -p "$work/config/ibus/bus"
+    set_up="printf 'IBUS_ADDRESS=%s\nIBUS_DAEMON_PID=%s\n' '$silent' \$\$ >'$work/config/ibus/bus/$id-unix-'\${DISPLAY#:}" \
+        check "" $plain "" DBUS_SESSION_BUS_ADDRESS="$real_bus" QT_IM_MODULE=ibus \
+        XDG_CONFIG_HOME="$work/config"
 }
 
 # A session manager: the program keeps nothing between runs and never connects to one.

@@ -3,10 +3,12 @@
 #include <dbus/dbus.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QString>
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
@@ -147,19 +149,52 @@ std::optional<std::string> accessibility_bus_address(DBusConnection* connection,
                      &error.error);
 }
 
+// The accessibility bus that at-spi's launcher names on the X display's root window, which Qt
+// connects to as well once it has a session bus; empty where there is none.
+std::string x_root_accessibility_bus() {
+    int screen = 0;
+    xcb_connection_t* x = xcb_connect(nullptr, &screen);
+    std::string address;
+    static constexpr char name[] = "AT_SPI_BUS";
+    xcb_intern_atom_reply_t* atom =
+        xcb_connection_has_error(x)
+            ? nullptr
+            : xcb_intern_atom_reply(x, xcb_intern_atom(x, true, sizeof name - 1, name), nullptr);
+    if (atom && atom->atom != XCB_ATOM_NONE) {
+        xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(x));
+        for (; screen > 0 && roots.rem > 1; --screen) xcb_screen_next(&roots);
+        xcb_get_property_reply_t* property = xcb_get_property_reply(
+            x, xcb_get_property(x, false, roots.data->root, atom->atom, XCB_ATOM_STRING, 0, 1024),
+            nullptr);
+        if (property) {
+            address.assign(static_cast<const char*>(xcb_get_property_value(property)),
+                           static_cast<size_t>(xcb_get_property_value_length(property)));
+        }
+        std::free(property);
+    }
+    std::free(atom);
+    xcb_disconnect(x);
+    return address;
+}
+
 struct Result {
     Answer answer = Answer::no_registration;
     // For the line: what did not answer, where it was not the bus itself.
     std::string silent;
     // The accessibility bus the session bus named, where it was asked for it.
     std::optional<std::string> accessibility;
+    // The address asked, where the question found it.
+    std::string address;
 };
 
 // A bus asked on a thread of its own: libdbus's connect() to a socket whose listen queue is full
 // waits for good, and only a thread left behind keeps that from holding the start. Shared with
 // that thread, which may outlive the wait.
 struct Question {
+    // Written by the asking thread where it is the one on the root window.
     std::string address;
+    // The address is the one on the X display's root window.
+    bool on_x_root = false;
     bool then_accessibility = false;
     bool accessibility_always_on = false;
     std::mutex mutex;
@@ -178,8 +213,19 @@ void settle(Question& question, Result result) {
 void ask(const std::shared_ptr<Question>& question, Clock::time_point deadline) {
     Error error;
     Result result;
+    if (question->on_x_root) {
+        std::lock_guard lock(question->mutex);
+        question->address = x_root_accessibility_bus();
+    }
+    // Only this thread writes the address.
+    result.address = question->address;
+    if (result.address.empty()) {
+        result.answer = Answer::nobody_there;
+        settle(*question, std::move(result));
+        return;
+    }
     DBusConnection* connection =
-        connect_and_register(question->address, deadline, result.answer, &error.error);
+        connect_and_register(result.address, deadline, result.answer, &error.error);
     if (result.answer == Answer::registered && question->then_accessibility) {
         result.accessibility = accessibility_bus_address(
             connection, question->accessibility_always_on, deadline, result.silent);
@@ -190,10 +236,11 @@ void ask(const std::shared_ptr<Question>& question, Clock::time_point deadline) 
 }
 
 std::shared_ptr<Question> start_asking(std::string address, Clock::time_point deadline,
-                                       bool then_accessibility = false) {
+                                       bool then_accessibility = false, bool on_x_root = false) {
     auto question = std::make_shared<Question>();
     question->address = std::move(address);
     question->then_accessibility = then_accessibility;
+    question->on_x_root = on_x_root;
     // Qt turns accessibility on with it whatever the launcher says.
     question->accessibility_always_on = std::getenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
     try {
@@ -208,7 +255,9 @@ std::shared_ptr<Question> start_asking(std::string address, Clock::time_point de
 Result answer_by(Question& question, Clock::time_point deadline) {
     std::unique_lock lock(question.mutex);
     if (!question.settled_now.wait_until(lock, deadline, [&] { return question.settled; })) {
-        return {};
+        Result none;
+        none.address = question.address.empty() ? "the X display's root window" : question.address;
+        return none;
     }
     return question.result;
 }
@@ -255,17 +304,27 @@ void skip_buses_that_do_not_answer() {
     const char* named = std::getenv("AT_SPI_BUS_ADDRESS");
     bool is_named = named && *named;
     auto session = start_asking(session_bus_address(), deadline, !is_named);
-    std::shared_ptr<Question> accessibility;
+    std::shared_ptr<Question> accessibility, on_x_root;
     if (is_named) accessibility = start_asking(named, deadline);
     Result result = answer_by(*session, deadline);
     if (result.answer == Answer::no_registration) {
         pass_by("DBUS_SESSION_BUS_ADDRESS",
-                result.silent.empty() ? "the session bus" : result.silent, session->address);
-    } else if (result.accessibility && !result.accessibility->empty()) {
+                result.silent.empty() ? "the session bus" : result.silent, result.address);
+    }
+    if (result.accessibility && !result.accessibility->empty()) {
         accessibility = start_asking(*result.accessibility, deadline);
     }
-    if (accessibility && answer_by(*accessibility, deadline).answer == Answer::no_registration) {
-        pass_by("AT_SPI_BUS_ADDRESS", "the accessibility bus", accessibility->address);
+    if (result.answer == Answer::registered && !is_named && std::getenv("DISPLAY")) {
+        on_x_root = start_asking({}, deadline, false, true);
+    }
+    for (const auto& question : {accessibility, on_x_root}) {
+        if (!question) continue;
+        Result answer = answer_by(*question, deadline);
+        if (answer.answer == Answer::no_registration) {
+            // Qt then connects there alone.
+            pass_by("AT_SPI_BUS_ADDRESS", "the accessibility bus", answer.address);
+            return;
+        }
     }
 }
 
