@@ -145,6 +145,18 @@ case_session_bus_answers_in_2_5_s() {
     [ "$connections" = 2 ] || { echo "  expected two connections" >&2; failed=1; }
 }
 
+# at-spi's launcher of the accessibility bus on the session bus: running, and stopped.
+case_accessibility_launcher_answers() {
+    start_launcher
+    check "" $plain "" DBUS_SESSION_BUS_ADDRESS="$real_bus"
+}
+case_accessibility_launcher_stopped() {
+    start_launcher
+    kill -STOP "${servers[-1]}"
+    check "" $plain "the accessibility bus's launcher on the session bus at $real_bus $without" \
+        DBUS_SESSION_BUS_ADDRESS="$real_bus"
+    kill -CONT "${servers[-1]}"
+}
 # What at-spi's launcher names on the X display's root window, where Qt connects once it has a
 # session bus.
 case_accessibility_bus_silent_on_x_root() {
@@ -214,6 +226,22 @@ serve() {
         exit 1
     }
     printf -v "$variable" '%s' "$address"
+}
+
+# A session bus with at-spi's launcher on it, once the launcher has taken its name.
+start_launcher() {
+    serve real_bus dbus-daemon --session --nofork --address="unix:path=$work/real" --print-address
+    DBUS_SESSION_BUS_ADDRESS=$real_bus /usr/libexec/at-spi-bus-launcher --launch-immediately \
+        >"$work/launcher.log" 2>&1 &
+    servers+=($!)
+    for _ in $(seq 500); do
+        dbus-send --bus="$real_bus" --print-reply --dest=org.freedesktop.DBus / \
+            org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true && return
+        sleep 0.02
+    done
+    echo "at-spi's launcher did not start:" >&2
+    cat "$work/launcher.log" >&2
+    exit 1
 }
 
 failed=0

@@ -88,44 +88,40 @@ std::optional<std::string> string_of(DBusMessage* reply, DBusError* error) {
     return result;
 }
 
-// Whether the bus gave no answer in time, rather than an answer that is an error.
-bool no_answer(const DBusError& error) {
-    return !dbus_error_is_set(&error) || dbus_error_has_name(&error, DBUS_ERROR_NO_REPLY) ||
-           dbus_error_has_name(&error, DBUS_ERROR_TIMEOUT) ||
-           dbus_error_has_name(&error, DBUS_ERROR_DISCONNECTED);
-}
+struct Result {
+    Answer answer = Answer::no_registration;
+    // The address asked, and for the line, what did not answer where it was not the bus itself.
+    std::string address, silent;
+    // The accessibility bus the session bus named, where it was asked for it.
+    std::optional<std::string> accessibility;
+};
 
-// A boolean of the accessibility bus's launcher, false where it answers an error; nothing where it
-// does not answer.
-std::optional<bool> launcher_says(DBusConnection* connection, const char* property,
-                                  Clock::time_point deadline) {
-    Error error;
-    DBusMessage* reply =
-        call(connection, "org.a11y.Bus", "/org/a11y/bus", DBUS_INTERFACE_PROPERTIES, "Get",
-             {"org.a11y.Status", property}, deadline, &error.error);
-    if (!reply) return no_answer(error.error) ? std::nullopt : std::optional(false);
-    bool value = false;
-    DBusMessageIter variant, inside;
-    if (dbus_message_iter_init(reply, &variant) &&
-        dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_VARIANT) {
-        dbus_message_iter_recurse(&variant, &inside);
-        if (dbus_message_iter_get_arg_type(&inside) == DBUS_TYPE_BOOLEAN) {
-            dbus_bool_t set = false;
-            dbus_message_iter_get_basic(&inside, &set);
-            value = set;
-        }
-    }
-    dbus_message_unref(reply);
-    return value;
+// A bus asked on a thread of its own: libdbus's connect() to a socket whose listen queue is full
+// waits for good, and only a thread left behind keeps that from holding the start. Shared with
+// that thread, which may outlive the wait, and notes there what it learns as it goes.
+struct Question {
+    // The address is the one on the X display's root window, found by the thread.
+    bool on_x_root = false;
+    bool then_accessibility = false;
+    std::mutex mutex;
+    std::condition_variable settled_now;
+    bool settled = false;
+    Result result;
+};
+
+template <class Change>
+void note(Question& question, Change change) {
+    std::lock_guard lock(question.mutex);
+    change(question.result);
 }
 
 // What Qt asks the session bus where AT_SPI_BUS_ADDRESS does not name the accessibility bus:
-// whether the bus's launcher runs, whether accessibility is on, and where its bus is. The address,
-// empty where Qt would connect to none; nothing where the session bus or the launcher did not
-// answer, with the launcher named in silent where it was the one.
-std::optional<std::string> accessibility_bus_address(DBusConnection* connection, bool always_on,
+// whether the bus's launcher runs, and then, of the launcher, whether accessibility is on and
+// where its bus is (the launcher that answers one answers all). The address, empty where there is
+// no launcher; nothing where the session bus or the launcher did not answer.
+std::optional<std::string> accessibility_bus_address(DBusConnection* connection,
                                                      Clock::time_point deadline,
-                                                     std::string& silent) {
+                                                     Question& question) {
     Error error;
     DBusMessage* reply = call(connection, DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
                               "NameHasOwner", {"org.a11y.Bus"}, deadline, &error.error);
@@ -135,15 +131,9 @@ std::optional<std::string> accessibility_bus_address(DBusConnection* connection,
     if (reply) dbus_message_unref(reply);
     if (!asked) return std::nullopt;
     if (!runs) return std::string();
-    silent = "the accessibility bus's launcher on the session bus";
-    bool on = always_on;
-    for (const char* property : {"ScreenReaderEnabled", "IsEnabled"}) {
-        if (on) break;
-        std::optional<bool> said = launcher_says(connection, property, deadline);
-        if (!said) return std::nullopt;
-        on = *said;
-    }
-    if (!on) return std::string();
+    note(question, [](Result& result) {
+        result.silent = "the accessibility bus's launcher on the session bus";
+    });
     return string_of(call(connection, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
                           {}, deadline, &error.error),
                      &error.error);
@@ -177,89 +167,54 @@ std::string x_root_accessibility_bus() {
     return address;
 }
 
-struct Result {
-    Answer answer = Answer::no_registration;
-    // For the line: what did not answer, where it was not the bus itself.
-    std::string silent;
-    // The accessibility bus the session bus named, where it was asked for it.
-    std::optional<std::string> accessibility;
-    // The address asked, where the question found it.
-    std::string address;
-};
-
-// A bus asked on a thread of its own: libdbus's connect() to a socket whose listen queue is full
-// waits for good, and only a thread left behind keeps that from holding the start. Shared with
-// that thread, which may outlive the wait.
-struct Question {
-    // Written by the asking thread where it is the one on the root window.
-    std::string address;
-    // The address is the one on the X display's root window.
-    bool on_x_root = false;
-    bool then_accessibility = false;
-    bool accessibility_always_on = false;
-    std::mutex mutex;
-    std::condition_variable settled_now;
-    bool settled = false;
-    Result result;
-};
-
-void settle(Question& question, Result result) {
+void settle(Question& question, Answer answer, std::optional<std::string> accessibility = {}) {
     std::lock_guard lock(question.mutex);
     question.settled = true;
-    question.result = std::move(result);
+    question.result.answer = answer;
+    question.result.accessibility = std::move(accessibility);
     question.settled_now.notify_all();
 }
 
-void ask(const std::shared_ptr<Question>& question, Clock::time_point deadline) {
-    Error error;
-    Result result;
+void ask(const std::shared_ptr<Question>& question, std::string address,
+         Clock::time_point deadline) {
     if (question->on_x_root) {
-        std::lock_guard lock(question->mutex);
-        question->address = x_root_accessibility_bus();
+        address = x_root_accessibility_bus();
+        note(*question, [&](Result& result) { result.address = address; });
     }
-    // Only this thread writes the address.
-    result.address = question->address;
-    if (result.address.empty()) {
-        result.answer = Answer::nobody_there;
-        settle(*question, std::move(result));
-        return;
-    }
-    DBusConnection* connection =
-        connect_and_register(result.address, deadline, result.answer, &error.error);
-    if (result.answer == Answer::registered && question->then_accessibility) {
-        result.accessibility = accessibility_bus_address(
-            connection, question->accessibility_always_on, deadline, result.silent);
-        if (!result.accessibility) result.answer = Answer::no_registration;
+    if (address.empty()) return settle(*question, Answer::nobody_there);
+    Error error;
+    Answer answer;
+    DBusConnection* connection = connect_and_register(address, deadline, answer, &error.error);
+    std::optional<std::string> accessibility;
+    if (answer == Answer::registered && question->then_accessibility) {
+        accessibility = accessibility_bus_address(connection, deadline, *question);
+        if (!accessibility) answer = Answer::no_registration;
     }
     if (connection) close(connection);
-    settle(*question, std::move(result));
+    settle(*question, answer, std::move(accessibility));
 }
 
 std::shared_ptr<Question> start_asking(std::string address, Clock::time_point deadline,
                                        bool then_accessibility = false, bool on_x_root = false) {
     auto question = std::make_shared<Question>();
-    question->address = std::move(address);
+    question->result.address = address;
     question->then_accessibility = then_accessibility;
     question->on_x_root = on_x_root;
-    // Qt turns accessibility on with it whatever the launcher says.
-    question->accessibility_always_on = std::getenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
     try {
-        std::thread(ask, question, deadline).detach();
+        std::thread(ask, question, std::move(address), deadline).detach();
     } catch (const std::system_error&) {
-        settle(*question, {});
+        settle(*question, Answer::no_registration);
     }
     return question;
 }
 
-// The answer by the deadline; no registration where none came.
+// What is known by the deadline: no registration where no answer came.
 Result answer_by(Question& question, Clock::time_point deadline) {
     std::unique_lock lock(question.mutex);
-    if (!question.settled_now.wait_until(lock, deadline, [&] { return question.settled; })) {
-        Result none;
-        none.address = question.address.empty() ? "the X display's root window" : question.address;
-        return none;
-    }
-    return question.result;
+    question.settled_now.wait_until(lock, deadline, [&] { return question.settled; });
+    Result result = question.result;
+    if (result.address.empty()) result.address = "the X display's root window";
+    return result;
 }
 
 // Names the bus that did not answer and points its variable where libdbus, GDBus and the rest fail
