@@ -231,8 +231,10 @@ serve() {
 # A session bus with at-spi's launcher on it, once the launcher has taken its name.
 start_launcher() {
     serve real_bus dbus-daemon --session --nofork --address="unix:path=$work/real" --print-address
-    DBUS_SESSION_BUS_ADDRESS=$real_bus /usr/libexec/at-spi-bus-launcher --launch-immediately \
-        >"$work/launcher.log" 2>&1 &
+    # Its bus's socket in a runtime folder of its own, apart from the other cases' launchers.
+    mkdir -m 700 "$work/runtime"
+    DBUS_SESSION_BUS_ADDRESS=$real_bus XDG_RUNTIME_DIR=$work/runtime \
+        /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/launcher.log" 2>&1 &
     servers+=($!)
     for _ in $(seq 500); do
         dbus-send --bus="$real_bus" --print-reply --dest=org.freedesktop.DBus / \
