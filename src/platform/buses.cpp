@@ -1,6 +1,7 @@
 #include "platform/buses.h"
 
 #include <dbus/dbus.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -139,31 +140,52 @@ std::optional<std::string> accessibility_bus_address(DBusConnection* connection,
                      &error.error);
 }
 
+template <class Function>
+Function* symbol(void* library, const char* name) {
+    return reinterpret_cast<Function*>(dlsym(library, name));
+}
+
 // The accessibility bus that at-spi's launcher names on the X display's root window, which Qt
-// connects to as well once it has a session bus; empty where there is none.
+// connects to as well once it has a session bus; empty where there is none. libxcb is loaded here,
+// where it is needed, rather than linked: a library linked before Qt is looked at by every
+// relocation of Qt's as the program starts, some 600 000 instructions.
 std::string x_root_accessibility_bus() {
+    void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!xcb) return {};
+    auto connect = symbol<decltype(xcb_connect)>(xcb, "xcb_connect");
+    auto has_error = symbol<decltype(xcb_connection_has_error)>(xcb, "xcb_connection_has_error");
+    auto disconnect = symbol<decltype(xcb_disconnect)>(xcb, "xcb_disconnect");
+    auto intern = symbol<decltype(xcb_intern_atom)>(xcb, "xcb_intern_atom");
+    auto interned = symbol<decltype(xcb_intern_atom_reply)>(xcb, "xcb_intern_atom_reply");
+    auto setup = symbol<decltype(xcb_get_setup)>(xcb, "xcb_get_setup");
+    auto roots = symbol<decltype(xcb_setup_roots_iterator)>(xcb, "xcb_setup_roots_iterator");
+    auto next = symbol<decltype(xcb_screen_next)>(xcb, "xcb_screen_next");
+    auto get_property = symbol<decltype(xcb_get_property)>(xcb, "xcb_get_property");
+    auto got_property = symbol<decltype(xcb_get_property_reply)>(xcb, "xcb_get_property_reply");
+    if (!connect || !has_error || !disconnect || !intern || !interned || !setup || !roots ||
+        !next || !get_property || !got_property) {
+        return {};
+    }
     int screen = 0;
-    xcb_connection_t* x = xcb_connect(nullptr, &screen);
+    xcb_connection_t* x = connect(nullptr, &screen);
     std::string address;
     static constexpr char name[] = "AT_SPI_BUS";
     xcb_intern_atom_reply_t* atom =
-        xcb_connection_has_error(x)
-            ? nullptr
-            : xcb_intern_atom_reply(x, xcb_intern_atom(x, true, sizeof name - 1, name), nullptr);
+        has_error(x) ? nullptr : interned(x, intern(x, true, sizeof name - 1, name), nullptr);
     if (atom && atom->atom != XCB_ATOM_NONE) {
-        xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(x));
-        for (; screen > 0 && roots.rem > 1; --screen) xcb_screen_next(&roots);
-        xcb_get_property_reply_t* property = xcb_get_property_reply(
-            x, xcb_get_property(x, false, roots.data->root, atom->atom, XCB_ATOM_STRING, 0, 1024),
+        xcb_screen_iterator_t root = roots(setup(x));
+        for (; screen > 0 && root.rem > 1; --screen) next(&root);
+        xcb_get_property_reply_t* property = got_property(
+            x, get_property(x, false, root.data->root, atom->atom, XCB_ATOM_STRING, 0, 1024),
             nullptr);
-        if (property) {
-            address.assign(static_cast<const char*>(xcb_get_property_value(property)),
-                           static_cast<size_t>(xcb_get_property_value_length(property)));
+        // Of format 8, the value follows the reply, value_len bytes long.
+        if (property && property->format == 8) {
+            address.assign(reinterpret_cast<const char*>(property + 1), property->value_len);
         }
         std::free(property);
     }
     std::free(atom);
-    xcb_disconnect(x);
+    disconnect(x);
     return address;
 }
 
@@ -217,13 +239,16 @@ Result answer_by(Question& question, Clock::time_point deadline) {
     return result;
 }
 
-// Names the bus that did not answer and points its variable where libdbus, GDBus and the rest fail
-// at once: /dev/null is there on every system, and never a socket.
+// Where libdbus, GDBus and the rest fail at once: /dev/null is there on every system, and never a
+// socket.
+constexpr char nowhere[] = "unix:path=/dev/null";
+
+// Names the bus that did not answer and points its variable nowhere.
 void pass_by(const char* variable, const std::string& what, const std::string& address) {
     start_up_messages::say(QString::fromStdString(
         what + " at " + address +
         " does not answer; starting without accessibility for screen readers"));
-    setenv(variable, "unix:path=/dev/null", 1);
+    setenv(variable, nowhere, 1);
 }
 
 }  // namespace
@@ -265,6 +290,9 @@ void skip_buses_that_do_not_answer() {
     if (result.answer == Answer::no_registration) {
         pass_by("DBUS_SESSION_BUS_ADDRESS",
                 result.silent.empty() ? "the session bus" : result.silent, result.address);
+    } else if (result.answer == Answer::nobody_there) {
+        // Qt would look again and find none: autolaunch: starts a program to look.
+        setenv("DBUS_SESSION_BUS_ADDRESS", nowhere, 1);
     }
     if (result.accessibility && !result.accessibility->empty()) {
         accessibility = start_asking(*result.accessibility, deadline);
