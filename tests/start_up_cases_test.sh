@@ -217,7 +217,7 @@ serve() {
     "$@" >"$work/$variable.address" 2>"$work/$variable.log" &
     servers+=($!)
     for _ in $(seq 500); do
-        read -r address <"$work/$variable.address" 2>/dev/null && break
+        read -r address 2>/dev/null <"$work/$variable.address" && break
         sleep 0.02
     done
     [ -n "$address" ] || {
