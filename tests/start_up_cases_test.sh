@@ -178,6 +178,17 @@ case_input_method_ibus_silent() {
         XDG_CONFIG_HOME="$work/config"
 }
 
+# The X server itself, accepting and never answering (a stopped one, say): one line, in time.
+case_x_server_silent() {
+    local number
+    for number in $(seq $((5000 + $$ % 900)) 5999); do [ -e "/tmp/.X11-unix/X$number" ] || break; done
+    mkdir -p /tmp/.X11-unix
+    created+=("/tmp/.X11-unix/X$number")
+    serve x11 python3 "$fake_bus" silent "/tmp/.X11-unix/X$number"
+    check "" exit:1 "cannot open a window: the display did not answer within 10 s (DISPLAY=:$number)" \
+        DISPLAY=":$number"
+}
+
 # A session manager: the program keeps nothing between runs and never connects to one.
 case_session_manager_silent() {
     serve silent python3 "$fake_bus" silent "$work/ice"
@@ -202,10 +213,10 @@ fi
 program=$1 name=$2
 with_xvfb=$here/../scripts/with-xvfb.sh
 work=$(mktemp -d)
-servers=()
+servers=() created=()
 cleanup() {
     for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-    rm -rf "$work"
+    rm -rf "$work" "${created[@]}"
 }
 trap cleanup EXIT
 

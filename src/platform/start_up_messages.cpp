@@ -9,10 +9,14 @@
 #include <QList>
 #include <QStringList>
 #include <QtEndian>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace start_up_messages {
@@ -33,6 +37,15 @@ std::mutex& lines_mutex() {
 }
 QList<HeldMessage> held;
 bool holding = false;
+// Which start of Qt is held, and told when it ends.
+int start = 0;
+std::condition_variable& start_ended() {
+    static auto* const ended = new std::condition_variable;
+    return *ended;
+}
+// Qt waits without end for a display that accepts and never answers, a stopped server say; a
+// start takes well under a second, and some 2 s under valgrind.
+constexpr std::chrono::seconds display_patience{10};
 QtMessageHandler previous_handler = nullptr;
 
 void write_line(const QString& line) {
@@ -166,6 +179,35 @@ QString broken_connection_line(const QString& text) {
     return "the connection to " + display + (reason.isEmpty() ? " broke" : " failed: " + reason);
 }
 
+// "cannot open a window" where the display Qt connects to does not answer.
+QString silent_display_line() {
+    QStringList displays;
+    for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        if (qEnvironmentVariableIsSet(variable)) {
+            displays << QString(variable) + "=" + qEnvironmentVariable(variable);
+        }
+    }
+    return QString("cannot open a window: the display did not answer within %1 s (%2)")
+        .arg(display_patience.count())
+        .arg(displays.join(", "));
+}
+
+// Ends the program where the start that is held now has not ended in time.
+void watch_start() {
+    int watched = start;
+    try {
+        std::thread([watched] {
+            std::unique_lock lock(lines_mutex());
+            if (!start_ended().wait_for(lock, display_patience,
+                                        [&] { return !holding || start != watched; })) {
+                end_locked(silent_display_line());
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // Without a thread the start goes unwatched, as Qt's own.
+    }
+}
+
 void print_held_locked() {
     for (const HeldMessage& message : std::exchange(held, {})) {
         std::fprintf(stderr, "%s\n", qPrintable(message.formatted));
@@ -212,12 +254,15 @@ void end_with(const QString& line) {
 void hold() {
     std::lock_guard lock(lines_mutex());
     holding = true;
+    ++start;
     if (!previous_handler) previous_handler = qInstallMessageHandler(handle);
+    watch_start();
 }
 
 void stop_holding() {
     std::lock_guard lock(lines_mutex());
     holding = false;
+    start_ended().notify_all();
 }
 
 void print_held() {

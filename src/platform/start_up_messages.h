@@ -15,7 +15,8 @@ void say(const QString& line);
 [[noreturn]] void end_with(const QString& line);
 
 // From now on Qt's messages are held, a fatal one ends the program with one line and status 1,
-// and so, from here to the end, does a broken connection to the display.
+// and so does a display that does not answer until stop_holding(), and from here to the end, a
+// broken connection to the display.
 void hold();
 
 // Qt's messages go where they went before hold(), but for a broken connection.
