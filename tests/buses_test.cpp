@@ -115,6 +115,40 @@ std::string escaped(std::string path) {
     return result;
 }
 
+// Whether the process runs: not gone, and not ended and waiting to be reaped.
+bool runs(const std::string& pid) {
+    QFile stat(QString::fromStdString("/proc/" + pid + "/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    // "PID (NAME) STATE ...", the name in parentheses possibly holding spaces.
+    QByteArray line = stat.readAll();
+    qsizetype after_name = line.lastIndexOf(')');
+    return after_name >= 0 && line.size() > after_name + 2 && line[after_name + 2] != 'Z';
+}
+
+// libdbus waits for such a program's handshake without end, past any deadline: the program must
+// end with the process that asked, and not hold on to what that process's parent reads. The
+// process that asks is forked, so this comes before any test that leaves a thread asking.
+TEST(Buses, ABusProgramThatNeverSpeaksEndsWithTheProcessThatAsked) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::string pid_file = folder.filePath("pid").toStdString();
+    // sh notes its process id and becomes cat, which never writes and ends at the end of input.
+    std::string address = "unixexec:path=/bin/sh,argv1=-c,argv2=echo%20%24%24%20%3e" +
+                          escaped(pid_file) + "%3b%20exec%20cat%20%3e/dev/null";
+    EXPECT_EXIT(
+        std::exit(buses::bus_answers_within(address, 300ms) == Answer::no_registration ? 0 : 1),
+        testing::ExitedWithCode(0), "");
+    QFile noted(QString::fromStdString(pid_file));
+    ASSERT_TRUE(noted.open(QIODevice::ReadOnly)) << "the bus program did not start";
+    std::string pid = noted.readAll().trimmed().toStdString();
+    ASSERT_FALSE(pid.empty());
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (runs(pid) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_FALSE(runs(pid)) << "the bus program " << pid << " still runs";
+}
+
 TEST(Buses, SessionBusAddressAsLibdbusFindsIt) {
     QTemporaryDir empty, with_bus, with_file;
     ASSERT_TRUE(empty.isValid() && with_bus.isValid() && with_file.isValid());
@@ -179,7 +213,8 @@ TEST(Buses, RegisteredOnlyWhereABusRegistersTheProgram) {
         {"unix:path=" + full, Answer::no_registration},
         {"unix:path=" + rejects, Answer::no_registration},
         {"unix:path=" + hangs_up, Answer::no_registration},
-        {"unixexec:path=/bin/sleep,argv1=10", Answer::no_registration},
+        // A bus program that never speaks, and ends once the connection closes.
+        {"unixexec:path=/bin/sh,argv1=-c,argv2=exec%20cat%3e/dev/null", Answer::no_registration},
         {"nonsense", Answer::nobody_there},
     };
     for (const Case& c : cases) {

@@ -14,7 +14,7 @@ source "$(dirname "$0")/screen_checks.sh"
 # hanging.
 ended_with_line() {
     local what=$1 line=$2 status=0 deadline=$((SECONDS + 10))
-    while kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
+    while kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.02; done
     kill -0 "$app_pid" 2>/dev/null && fail "$what: the program still runs 10 s after"
     wait "$app_pid" || status=$?
     app_pid=""

@@ -1,23 +1,25 @@
 #!/usr/bin/env bash
-# Start-up at scale factors and on set-ups that used to stop the program without a word: each
-# case ends with a window whose client area is the 96-dpi one enlarged by a whole factor, or
-# with one line and status 1. Prints per case what happened, the lines printed and the seconds
-# to the window or to the exit; the times are reported, not checked, and the deadline only keeps
-# a broken run from hanging.
-# usage: tests/start_up_cases_test.sh PROGRAM
+# Start-up at scale factors and on set-ups that used to stop the program without a word, or hold
+# it without end: each case ends with a window whose client area is the 96-dpi one enlarged by
+# the factor asked, or with one line and status 1. Prints what
+# happened, the lines printed and the seconds to the window or to the exit; the times are
+# reported, not checked, and the 20 s limit only keeps a broken run from hanging.
+# usage: tests/start_up_cases_test.sh PROGRAM CASE   (one case, on a private X server of its own)
+#        tests/start_up_cases_test.sh --list         (the cases, one a line)
 set -uo pipefail
 
-# --one PROGRAM ENV_ARGS..., inside a private X server: starts the program with env's arguments
-# and writes "OUTCOME SECONDS" to $result, OUTCOME one of window:WxH, exit:STATUS, memory (past
-# 1 GB) or nothing, and what it printed to $errors.
+# --one PROGRAM ENV_ARGS..., inside the private X server: runs the commands in $set_up, starts the
+# program with env's arguments and writes "OUTCOME SECONDS" to $result, OUTCOME one of window:WxH,
+# exit:STATUS, memory (past 1 GB) or nothing, and what it printed to $errors.
 if [ "${1:-}" = --one ]; then
     program=$2
+    eval "${set_up:-}"
     exec 3>"$result"
     start=$EPOCHREALTIME
     env "${@:3}" "$program" 2>"$errors" </dev/null &
     pid=$!
     outcome=nothing
-    while [ "$(echo "$EPOCHREALTIME - $start < 40" | bc)" = 1 ]; do
+    while [ "$(echo "$EPOCHREALTIME - $start < 20" | bc)" = 1 ]; do
         if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid"
             outcome=exit:$?
@@ -31,7 +33,7 @@ if [ "${1:-}" = --one ]; then
         fi
         rss=$(ps -o rss= -p "$pid" 2>/dev/null || echo 0)
         [ "${rss:-0}" -gt 1048576 ] && { outcome=memory; break; }
-        sleep 0.05
+        sleep 0.02
     done
     seconds=$(echo "$EPOCHREALTIME - $start" | bc)
     kill "$pid" 2>/dev/null
@@ -40,62 +42,243 @@ if [ "${1:-}" = --one ]; then
     exit 0
 fi
 
-[ $# -eq 1 ] || { echo "usage: $0 PROGRAM" >&2; exit 2; }
-program=$1
 here=$(cd "$(dirname "$0")" && pwd)
+fake_bus=$here/fake_bus.py
+plain=window:341x247
+without="does not answer; starting without accessibility for screen readers"
+depth_8="cannot show the window: the display's colour depth of 8 bits is not supported; it needs 15 bits or more"
+style_warning="QApplication: invalid style override 'none' passed, ignoring it."
+
+# Each case: a function that calls check XVFB_OPTIONS EXPECTED_OUTCOME EXPECTED_LINE
+# [VARIABLE=VALUE...], after starting the servers it needs.
+# A factor at which the window would be longer on a side than any window can be: one line.
+too_large() {
+    echo "cannot show the window: at the scale factor $1 it would be $((341 * $1)) x $((247 * $1)) pixels, more than the 32767 a side of a window can have"
+}
+case_scale_1000() { check "" exit:1 "$(too_large 1000)" QT_SCALE_FACTOR=1000; }
+case_scale_100() { check "" exit:1 "$(too_large 100)" QT_SCALE_FACTOR=100; }
+case_scale_1e9() { check "" exit:1 "$(too_large 32767)" QT_SCALE_FACTOR=1e9; }
+case_scale_inf() { check "" exit:1 "$(too_large 32767)" QT_SCALE_FACTOR=inf; }
+case_scale_4_wider_than_screen() { check "" window:1364x988 "" QT_SCALE_FACTOR=4; }
+case_scale_nan() { check "" $plain "" QT_SCALE_FACTOR=nan; }
+case_xft_dpi_10000() { check "--dpi 10000" exit:1 "$(too_large 104)"; }
+case_screen_factors_garbage() {
+    check "" exit:1 "$(too_large 32767)" "QT_SCREEN_SCALE_FACTORS=x;-5;;1e9"
+}
+case_screen_factor_1_5() { check "" window:682x494 "" QT_SCREEN_SCALE_FACTORS=1.5; }
+case_screen_factor_1_5_pass_through() {
+    check "" window:682x494 "" QT_SCREEN_SCALE_FACTORS=1.5 QT_SCALE_FACTOR_ROUNDING_POLICY=PassThrough
+}
+case_xft_dpi_144_pass_through() {
+    check "--dpi 144" window:682x494 "" QT_SCALE_FACTOR_ROUNDING_POLICY=PassThrough
+}
+case_no_such_plugin() {
+    check "" exit:1 'cannot start: Could not find the Qt platform plugin "nosuchplugin" in ""' \
+        QT_QPA_PLATFORM=nosuchplugin QT_SCALE_FACTOR_ROUNDING_POLICY=bogus
+}
+case_depth_8() { check "--depth 8" exit:1 "$depth_8"; }
+# No screen at all, whatever the platform plugin: one line, no abort.
+case_linuxfb_without_frame_buffer() {
+    check "" exit:1 "cannot show the window: the platform plugin linuxfb found no screen" \
+        QT_QPA_PLATFORM=linuxfb:fb=/dev/null
+}
+# What Qt said while it started is printed once, before the program's line.
+case_too_large_with_qt_warning() {
+    held=$style_warning check "--screen 640x480" exit:1 "$(too_large 1000)" \
+        QT_SCALE_FACTOR=1000 QT_STYLE_OVERRIDE=none
+}
+case_depth_8_with_qt_warning() {
+    held=$style_warning check "--depth 8" exit:1 "$depth_8" QT_STYLE_OVERRIDE=none
+}
+
+# Buses that do not register within the deadline: a window without them, and a line.
+case_session_bus_silent() {
+    serve silent python3 "$fake_bus" silent "$work/silent"
+    check "" $plain "the session bus at $silent $without" DBUS_SESSION_BUS_ADDRESS="$silent"
+}
+case_session_bus_silent_second_in_list() {
+    serve silent python3 "$fake_bus" silent "$work/silent"
+    check "" $plain "the session bus at unix:path=/nonexistent;$silent $without" \
+        DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent;$silent"
+}
+case_session_bus_silent_tcp() {
+    serve silent python3 "$fake_bus" silent tcp
+    check "" $plain "the session bus at $silent $without" DBUS_SESSION_BUS_ADDRESS="$silent"
+}
+case_session_bus_unixexec_silent() {
+    # A bus program that never speaks, and ends once the connection closes.
+    local address="unixexec:path=/bin/sh,argv1=-c,argv2=exec%20cat%3e/dev/null"
+    check "" $plain "the session bus at $address $without" DBUS_SESSION_BUS_ADDRESS="$address"
+}
+case_session_bus_http() {
+    serve http python3 "$fake_bus" http "$work/http"
+    check "" $plain "the session bus at $http $without" DBUS_SESSION_BUS_ADDRESS="$http"
+}
+case_session_bus_random_bytes() {
+    serve random python3 "$fake_bus" random "$work/random"
+    check "" $plain "the session bus at $random $without" DBUS_SESSION_BUS_ADDRESS="$random"
+}
+case_session_bus_queue_full() {
+    serve full python3 "$fake_bus" full "$work/full"
+    check "" $plain "the session bus at $full $without" DBUS_SESSION_BUS_ADDRESS="$full"
+}
+case_session_bus_silent_after_handshake() {
+    serve handshake python3 "$fake_bus" handshake "$work/handshake"
+    check "" $plain "the session bus at $handshake $without" DBUS_SESSION_BUS_ADDRESS="$handshake"
+}
+case_accessibility_bus_silent_with_session() {
+    serve real_bus dbus-daemon --session --nofork --address="unix:path=$work/real" --print-address
+    serve silent python3 "$fake_bus" silent "$work/silent"
+    check "" $plain "the accessibility bus at $silent $without" \
+        DBUS_SESSION_BUS_ADDRESS="$real_bus" AT_SPI_BUS_ADDRESS="$silent"
+}
+case_accessibility_bus_silent_without_session() {
+    serve silent python3 "$fake_bus" silent "$work/silent"
+    check "" $plain "the accessibility bus at $silent $without" AT_SPI_BUS_ADDRESS="$silent"
+}
+case_session_bus_answers() {
+    serve real_bus dbus-daemon --session --nofork --address="unix:path=$work/real" --print-address
+    check "" $plain "" DBUS_SESSION_BUS_ADDRESS="$real_bus"
+}
+# A bus that answers late but within the deadline is asked twice: by the program, then by Qt.
+case_session_bus_answers_in_2_5_s() {
+    serve real_bus dbus-daemon --session --nofork --address="unix:path=$work/real" --print-address
+    serve slow python3 "$fake_bus" slow "$work/slow" "$work/real"
+    check "" $plain "" DBUS_SESSION_BUS_ADDRESS="$slow"
+    local connections=0
+    read -r connections <"$work/slow.count"
+    echo "  connections to it: $connections"
+    [ "$connections" = 2 ] || { echo "  expected two connections" >&2; failed=1; }
+}
+
+# at-spi's launcher of the accessibility bus on the session bus: running, and stopped.
+case_accessibility_launcher_answers() {
+    start_launcher
+    check "" $plain "" DBUS_SESSION_BUS_ADDRESS="$real_bus"
+}
+case_accessibility_launcher_stopped() {
+    start_launcher
+    kill -STOP "${servers[-1]}"
+    check "" $plain "the accessibility bus's launcher on the session bus at $real_bus $without" \
+        DBUS_SESSION_BUS_ADDRESS="$real_bus"
+    kill -CONT "${servers[-1]}"
+}
+# What at-spi's launcher names on the X display's root window, where Qt connects once it has a
+# session bus.
+case_accessibility_bus_silent_on_x_root() {
+    serve real_bus dbus-daemon --session --nofork --address="unix:path=$work/real" --print-address
+    serve silent python3 "$fake_bus" silent "$work/silent"
+    set_up="xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS '$silent'" \
+        check "" $plain "the accessibility bus at $silent $without" DBUS_SESSION_BUS_ADDRESS="$real_bus"
+}
+# The input method: Qt's ibus plugin, its bus file naming a bus that never answers. Qt connects to
+# it only once a text field takes the focus, and the program has none.
+case_input_method_ibus_silent() {
+    serve real_bus dbus-daemon --session --nofork --address="unix:path=$work/real" --print-address
+    serve silent python3 "$fake_bus" silent "$work/silent"
+    local id
+    id=$(cat /etc/machine-id 2>/dev/null || cat /var/lib/dbus/machine-id 2>/dev/null)
+    mkdir -p "$work/config/ibus/bus"
+    set_up="printf 'IBUS_ADDRESS=%s\nIBUS_DAEMON_PID=%s\n' '$silent' \$\$ >'$work/config/ibus/bus/$id-unix-'\${DISPLAY#:}" \
+        check "" $plain "" DBUS_SESSION_BUS_ADDRESS="$real_bus" QT_IM_MODULE=ibus \
+        XDG_CONFIG_HOME="$work/config"
+}
+
+# The X server itself, accepting and never answering (a stopped one, say): one line, in time.
+case_x_server_silent() {
+    local number
+    for number in $(seq $((5000 + $$ % 900)) 5999); do [ -e "/tmp/.X11-unix/X$number" ] || break; done
+    mkdir -p /tmp/.X11-unix
+    created+=("/tmp/.X11-unix/X$number")
+    serve x11 python3 "$fake_bus" silent "/tmp/.X11-unix/X$number"
+    check "" exit:1 "cannot open a window: the display did not answer within 10 s (DISPLAY=:$number)" \
+        DISPLAY=":$number"
+}
+
+# A session manager: the program keeps nothing between runs and never connects to one.
+case_session_manager_silent() {
+    serve silent python3 "$fake_bus" silent "$work/ice"
+    check "" $plain "" SESSION_MANAGER="local/$(hostname):$work/ice"
+}
+case_session_manager_two_addresses_silent() {
+    serve silent python3 "$fake_bus" silent "$work/ice"
+    check "" $plain "" SESSION_MANAGER="local/$(hostname):$work/ice,unix/$(hostname):$work/ice"
+}
+case_session_manager_tcp_refusing() {
+    check "" $plain "" SESSION_MANAGER="tcp/127.0.0.1:1"
+}
+
+if [ "${1:-}" = --list ]; then
+    declare -F | sed -n 's/^declare -f case_//p'
+    exit 0
+fi
+[ $# -eq 2 ] && declare -F "case_$2" >/dev/null || {
+    echo "usage: $0 PROGRAM CASE, or $0 --list" >&2
+    exit 2
+}
+program=$1 name=$2
 with_xvfb=$here/../scripts/with-xvfb.sh
 work=$(mktemp -d)
-servers=()
+servers=() created=()
 cleanup() {
     for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-    # What libdbus started for unixexec: outlives the program, reparented.
-    [ -f "$work/sleepers" ] && while read -r pid; do kill "$pid" 2>/dev/null; done <"$work/sleepers"
-    rm -rf "$work"
+    rm -rf "$work" "${created[@]}"
 }
 trap cleanup EXIT
 
 # serve NAME COMMAND...: starts a bus server that prints its address once it listens, and sets
 # the variable NAME to that address.
 serve() {
-    local name=$1 address=""
+    local variable=$1 address=""
     shift
-    "$@" >"$work/$name.address" 2>"$work/$name.log" &
+    "$@" >"$work/$variable.address" 2>"$work/$variable.log" &
     servers+=($!)
-    for _ in $(seq 200); do
-        read -r address <"$work/$name.address" 2>/dev/null && break
-        sleep 0.05
+    for _ in $(seq 500); do
+        read -r address 2>/dev/null <"$work/$variable.address" && break
+        sleep 0.02
     done
-    [ -n "$address" ] || { echo "the bus server $name did not start:" >&2; cat "$work/$name.log" >&2; exit 1; }
-    printf -v "$name" '%s' "$address"
+    [ -n "$address" ] || {
+        echo "the bus server $variable did not start:" >&2
+        cat "$work/$variable.log" >&2
+        exit 1
+    }
+    printf -v "$variable" '%s' "$address"
 }
-fake_bus=$here/fake_bus.py
-serve real_bus dbus-daemon --session --nofork --address="unix:path=$work/real" --print-address
-serve silent python3 "$fake_bus" silent "$work/silent"
-serve silent_tcp python3 "$fake_bus" silent tcp
-serve http python3 "$fake_bus" http "$work/http"
-serve random_bytes python3 "$fake_bus" random "$work/random"
-serve full python3 "$fake_bus" full "$work/full"
-serve handshake python3 "$fake_bus" handshake "$work/handshake"
-serve slow python3 "$fake_bus" slow "$work/slow" "$work/real"
-# A bus program that never speaks, noting its process so that it can be stopped.
-printf '#!/bin/sh\necho $$ >>"%s/sleepers"\nexec sleep "$@"\n' "$work" >"$work/sleep"
-chmod +x "$work/sleep"
+
+# A session bus with at-spi's launcher on it, once the launcher has taken its name.
+start_launcher() {
+    serve real_bus dbus-daemon --session --nofork --address="unix:path=$work/real" --print-address
+    # Its bus's socket in a runtime folder of its own, apart from the other cases' launchers.
+    mkdir -m 700 "$work/runtime"
+    DBUS_SESSION_BUS_ADDRESS=$real_bus XDG_RUNTIME_DIR=$work/runtime \
+        /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/launcher.log" 2>&1 &
+    servers+=($!)
+    for _ in $(seq 500); do
+        dbus-send --bus="$real_bus" --print-reply --dest=org.freedesktop.DBus / \
+            org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true && return
+        sleep 0.02
+    done
+    echo "at-spi's launcher did not start:" >&2
+    cat "$work/launcher.log" >&2
+    exit 1
+}
 
 failed=0
-printf '%-52s %-16s %-6s %s\n' "case" "outcome" "lines" "seconds"
-# check NAME XVFB_OPTIONS EXPECTED_OUTCOME EXPECTED_LINE [VARIABLE=VALUE...]
+# check XVFB_OPTIONS EXPECTED_OUTCOME EXPECTED_LINE [VARIABLE=VALUE...]
 # EXPECTED_LINE is the one line printed, after "kreslenie: ", or "" for none; $held, when set, is
 # a line of a message Qt prints as it starts, which must come once, before that line.
 check() {
-    local name=$1 options=$2 expected=$3 line=$4
-    shift 4
+    local options=$1 expected=$2 line=$3
+    shift 3
     # shellcheck disable=SC2086 # the options are words
     result=$work/result errors=$work/errors "$with_xvfb" $options "$0" --one "$program" \
-        -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS "$@" 2>"$work/xvfb.log"
+        -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS -u SESSION_MANAGER "$@" \
+        2>"$work/xvfb.log"
     local outcome seconds lines
     read -r outcome seconds <"$work/result" || outcome="no result"
     lines=$(wc -l <"$work/errors")
-    printf '%-52s %-16s %-6s %s\n' "$name" "$outcome" "$lines" "$seconds"
+    printf '%-44s %-16s %-6s %s\n' "case" "outcome" "lines" "seconds"
+    printf '%-44s %-16s %-6s %s\n' "$name" "$outcome" "$lines" "$seconds"
     if [ "$outcome" != "$expected" ]; then
         echo "  expected $expected" >&2
         failed=1
@@ -120,74 +303,5 @@ check() {
     fi
 }
 
-# A factor at which the window would be longer on a side than any window can be: one line.
-too_large() {
-    echo "cannot show the window: at the scale factor $1 it would be $((341 * $1)) x $((247 * $1)) pixels, more than the 32767 a side of a window can have"
-}
-check "QT_SCALE_FACTOR=1000" "" exit:1 "$(too_large 1000)" QT_SCALE_FACTOR=1000
-check "QT_SCALE_FACTOR=100" "" exit:1 "$(too_large 100)" QT_SCALE_FACTOR=100
-check "QT_SCALE_FACTOR=1e9" "" exit:1 "$(too_large 32767)" QT_SCALE_FACTOR=1e9
-check "QT_SCALE_FACTOR=inf" "" exit:1 "$(too_large 32767)" QT_SCALE_FACTOR=inf
-check "QT_SCALE_FACTOR=4, wider than the screen" "" window:1364x988 "" QT_SCALE_FACTOR=4
-check "QT_SCALE_FACTOR=nan" "" window:341x247 "" QT_SCALE_FACTOR=nan
-check "Xft.dpi 10000" "--dpi 10000" exit:1 "$(too_large 104)"
-check "QT_SCREEN_SCALE_FACTORS='x;-5;;1e9'" "" exit:1 "$(too_large 32767)" \
-    "QT_SCREEN_SCALE_FACTORS=x;-5;;1e9"
-check "QT_SCREEN_SCALE_FACTORS=1.5" "" window:682x494 "" QT_SCREEN_SCALE_FACTORS=1.5
-check "QT_SCREEN_SCALE_FACTORS=1.5, rounding PassThrough" "" window:682x494 "" \
-    QT_SCREEN_SCALE_FACTORS=1.5 QT_SCALE_FACTOR_ROUNDING_POLICY=PassThrough
-check "Xft.dpi 144, rounding PassThrough" "--dpi 144" window:682x494 "" \
-    QT_SCALE_FACTOR_ROUNDING_POLICY=PassThrough
-check "no such platform plugin, rounding bogus" "" exit:1 \
-    'cannot start: Could not find the Qt platform plugin "nosuchplugin" in ""' \
-    QT_QPA_PLATFORM=nosuchplugin QT_SCALE_FACTOR_ROUNDING_POLICY=bogus
-check "8-bit display" "--depth 8" exit:1 \
-    "cannot show the window: the display's colour depth of 8 bits is not supported; it needs 15 bits or more"
-
-# Buses that do not register within the deadline: a window without them, and a line.
-without="does not answer; starting without accessibility for screen readers"
-check "session bus that never answers" "" window:341x247 "the session bus at $silent $without" \
-    DBUS_SESSION_BUS_ADDRESS="$silent"
-check "session bus that never answers, second in a list" "" window:341x247 \
-    "the session bus at unix:path=/nonexistent;$silent $without" \
-    DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent;$silent"
-check "session bus that never answers, over tcp:" "" window:341x247 \
-    "the session bus at $silent_tcp $without" DBUS_SESSION_BUS_ADDRESS="$silent_tcp"
-check "session bus unixexec: of a program that never speaks" "" window:341x247 \
-    "the session bus at unixexec:path=$work/sleep,argv1=1000 $without" \
-    DBUS_SESSION_BUS_ADDRESS="unixexec:path=$work/sleep,argv1=1000"
-check "session bus that answers HTTP/1.0 400" "" window:341x247 \
-    "the session bus at $http $without" DBUS_SESSION_BUS_ADDRESS="$http"
-check "session bus that answers random bytes" "" window:341x247 \
-    "the session bus at $random_bytes $without" DBUS_SESSION_BUS_ADDRESS="$random_bytes"
-check "session bus whose listen queue is full" "" window:341x247 \
-    "the session bus at $full $without" DBUS_SESSION_BUS_ADDRESS="$full"
-check "session bus silent after the handshake" "" window:341x247 \
-    "the session bus at $handshake $without" DBUS_SESSION_BUS_ADDRESS="$handshake"
-check "accessibility bus that never answers, session bus" "" window:341x247 \
-    "the accessibility bus at $silent $without" \
-    DBUS_SESSION_BUS_ADDRESS="$real_bus" AT_SPI_BUS_ADDRESS="$silent"
-check "accessibility bus that never answers, no session" "" window:341x247 \
-    "the accessibility bus at $silent $without" AT_SPI_BUS_ADDRESS="$silent"
-check "session bus that answers (dbus-daemon)" "" window:341x247 "" \
-    DBUS_SESSION_BUS_ADDRESS="$real_bus"
-# A bus that answers late but within the deadline is asked once: Qt takes the connection asked.
-check "session bus that answers in 2.5 s" "" window:341x247 "" DBUS_SESSION_BUS_ADDRESS="$slow"
-read -r connections <"$work/slow.count" || connections=0
-echo "  connections to it: $connections"
-[ "$connections" = 1 ] || { echo "  expected one connection" >&2; failed=1; }
-
-# No screen at all, whatever the platform plugin: one line, no abort.
-check "linuxfb without a frame buffer" "" exit:1 \
-    "cannot show the window: the platform plugin linuxfb found no screen" \
-    QT_QPA_PLATFORM=linuxfb:fb=/dev/null
-
-# What Qt said while it started is printed once, before the program's line.
-held="QApplication: invalid style override 'none' passed, ignoring it." \
-    check "too large on 640 x 480, a warning of Qt's" "--screen 640x480" exit:1 \
-    "$(too_large 1000)" QT_SCALE_FACTOR=1000 QT_STYLE_OVERRIDE=none
-held="QApplication: invalid style override 'none' passed, ignoring it." \
-    check "8-bit display, a warning of Qt's" "--depth 8" exit:1 \
-    "cannot show the window: the display's colour depth of 8 bits is not supported; it needs 15 bits or more" \
-    QT_STYLE_OVERRIDE=none
+"case_$name"
 exit "$failed"

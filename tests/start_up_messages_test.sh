@@ -7,7 +7,8 @@ set -uo pipefail
 program=$1 xcb_plugin=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb_pid=""
+trap '[ -z "$xvfb_pid" ] || { kill "$xvfb_pid"; wait "$xvfb_pid"; } 2>/dev/null; rm -rf "$work"' EXIT
 failed=0
 
 # A plugin directory with the X11 platform alone, as on a machine without qt6-wayland: qt.conf
@@ -19,6 +20,8 @@ cp "$program" "$work/kreslenie-without-wayland"
 printf '[Paths]\nPlugins = %s\n' "$work/plugins" >"$work/qt.conf"
 
 # check CASE EXPECTED_LINE_PATTERN [ENV_ARGS...] COMMAND...
+# With $before set, the line may follow that many lines of another's (libxcb writes an X server's
+# refusal itself).
 check() {
     local case=$1 pattern=$2
     shift 2
@@ -30,7 +33,9 @@ check() {
         echo "start_up_messages_test ($case): exit status $status, expected 1" >&2
         cat "$work/errors" >&2
         failed=1
-    elif [ "$(wc -l <"$work/errors")" -ne 1 ] || ! grep -Eq "^kreslenie: $pattern\$" "$work/errors"; then
+    elif [ "$(grep -c . "$work/errors")" -gt $((${before:-0} + 1)) ] ||
+        ! tail -n 1 "$work/errors" | grep -Eq "^kreslenie: $pattern\$" ||
+        [ "$(grep -c '^kreslenie:' "$work/errors")" -ne 1 ]; then
         echo "start_up_messages_test ($case): expected one line 'kreslenie: $pattern', got:" >&2
         cat "$work/errors" >&2
         failed=1
@@ -60,4 +65,29 @@ check "no such platform plugin, DISPLAY set" \
 check "Wayland plugin missing, X server running" \
     'cannot start: Could not find the Qt platform plugin "wayland" in ""' \
     "$here/../scripts/with-xvfb.sh" env QT_QPA_PLATFORM=wayland "$work/kreslenie-without-wayland"
+
+# An X server that runs and refuses the program: its own line names the refusal.
+cookie() { od -An -tx1 -N16 /dev/urandom | tr -d ' \n'; }
+touch "$work/server.auth" "$work/wrong.auth" "$work/other.auth"
+xauth -q -f "$work/server.auth" add :0 . "$(cookie)"
+mkfifo "$work/display"
+Xvfb -displayfd 3 -auth "$work/server.auth" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+read -r -t 30 number <"$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
+xauth -q -f "$work/wrong.auth" add ":$number" . "$(cookie)"
+xauth -q -f "$work/other.auth" add ":$((number + 1))" . "$(cookie)"
+refused="cannot open a window on X11 display :$number: it refused the authorisation"
+session="set XAUTHORITY to the file the display's session wrote"
+before=2 check "X server refuses, no authority file" \
+    "$refused: there is no X authority file $work/none; $session" \
+    DISPLAY=":$number" XAUTHORITY="$work/none" "$program"
+before=2 check "X server refuses, unreadable authority file" \
+    "$refused: the X authority file $work cannot be read; $session" \
+    DISPLAY=":$number" XAUTHORITY="$work" "$program"
+before=2 check "X server refuses, no cookie for the display" \
+    "$refused: the X authority file $work/other.auth holds no cookie for it; $session" \
+    DISPLAY=":$number" XAUTHORITY="$work/other.auth" "$program"
+before=1 check "X server refuses the cookie" \
+    "$refused: the cookie for it in $work/wrong.auth is not the display's; $session" \
+    DISPLAY=":$number" XAUTHORITY="$work/wrong.auth" "$program"
 exit "$failed"

@@ -4,7 +4,9 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
+#include <QString>
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
@@ -16,24 +18,14 @@
 #include <system_error>
 #include <thread>
 #include <utility>
-#include <vector>
+
+#include "platform/start_up_messages.h"
 
 namespace buses {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// libdbus's own functions of the names that this file defines for Qt, below.
-template <class Function>
-Function libdbus(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-DBusConnection* open_private(const char* address, DBusError* error) {
-    static const auto real =
-        libdbus<DBusConnection* (*)(const char*, DBusError*)>("dbus_connection_open_private");
-    return real(address, error);
-}
 
 // Frees a libdbus error when it goes out of scope.
 struct Error {
@@ -69,28 +61,20 @@ DBusMessage* call(DBusConnection* connection, const char* destination, const cha
     return reply;
 }
 
-// Opens a connection and registers it as dbus_bus_register does, but with a deadline, and without
-// dbus_bus_register's lock on every bus of the process held while it waits: a thread that a bus
-// holds past the deadline must not hold Qt's own connections.
+// Opens a connection and registers it as dbus_bus_register does, but with a deadline.
 DBusConnection* connect_and_register(const std::string& address, Clock::time_point deadline,
                                      Answer& answer, DBusError* error) {
     answer = Answer::nobody_there;
-    DBusConnection* connection = open_private(address.c_str(), error);
+    DBusConnection* connection = dbus_connection_open_private(address.c_str(), error);
     if (!connection) return nullptr;
     answer = Answer::no_registration;
     DBusMessage* reply = call(connection, DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
                               "Hello", {}, deadline, error);
     const char* name = nullptr;
-    bool registered =
-        reply && dbus_message_get_args(reply, error, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID) &&
-        dbus_bus_set_unique_name(connection, name);
-    if (reply) dbus_message_unref(reply);
-    if (!registered) {
-        if (!dbus_error_is_set(error)) dbus_set_error_const(error, DBUS_ERROR_NO_MEMORY, "");
-        close(connection);
-        return nullptr;
+    if (reply && dbus_message_get_args(reply, error, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID)) {
+        answer = Answer::registered;
     }
-    answer = Answer::registered;
+    if (reply) dbus_message_unref(reply);
     return connection;
 }
 
@@ -105,116 +89,40 @@ std::optional<std::string> string_of(DBusMessage* reply, DBusError* error) {
     return result;
 }
 
-enum class Kind { session, accessibility };
-
-// A bus asked on a thread of its own. Shared with whoever waits for it: a thread that libdbus
-// holds past the deadline outlives the wait, and finds its answer no longer wanted.
-struct Asking {
-    Kind kind;
-    std::string address;
-    // For the line: what did not answer, when it was not the bus itself.
-    std::string what;
-    std::mutex mutex;
-    std::condition_variable answered_now;
-    bool answered = false;
+struct Result {
     Answer answer = Answer::no_registration;
-    // Registered and not yet handed to Qt.
-    DBusConnection* connection = nullptr;
-    std::string error_name, error_message;
-    bool handed = false;
-    bool said = false;
-    // For the session bus: whether Qt asks it for the accessibility bus, and turns that on
-    // whatever the launcher says (QT_LINUX_ACCESSIBILITY_ALWAYS_ON).
+    // The address asked, and for the line, what did not answer where it was not the bus itself.
+    std::string address, silent;
+    // The accessibility bus the session bus named, where it was asked for it.
+    std::optional<std::string> accessibility;
+};
+
+// A bus asked on a thread of its own: libdbus's connect() to a socket whose listen queue is full
+// waits for good, and only a thread left behind keeps that from holding the start. Shared with
+// that thread, which may outlive the wait, and notes there what it learns as it goes.
+struct Question {
+    // The address is the one on the X display's root window, found by the thread.
+    bool on_x_root = false;
     bool then_accessibility = false;
-    bool accessibility_always_on = false;
-};
-
-struct Askings {
     std::mutex mutex;
-    std::vector<std::shared_ptr<Asking>> all;
-    Clock::time_point deadline;
+    std::condition_variable settled_now;
+    bool settled = false;
+    Result result;
 };
 
-// Never destroyed: a thread may still be asking when the program ends.
-Askings& askings() {
-    static Askings* const askings = new Askings;
-    return *askings;
+template <class Change>
+void note(Question& question, Change change) {
+    std::lock_guard lock(question.mutex);
+    change(question.result);
 }
 
-std::shared_ptr<Asking> start_asking(Kind kind, std::string address) {
-    auto asking = std::make_shared<Asking>();
-    asking->kind = kind;
-    asking->address = std::move(address);
-    std::lock_guard lock(askings().mutex);
-    askings().all.push_back(asking);
-    return asking;
-}
-
-void settle(Asking& asking, Answer answer, DBusConnection* connection, const DBusError& error,
-            std::string what = {}) {
-    std::lock_guard lock(asking.mutex);
-    if (asking.answered) {
-        // Too late: Qt went on without this bus.
-        if (connection) close(connection);
-        return;
-    }
-    asking.answered = true;
-    asking.answer = answer;
-    asking.connection = connection;
-    if (dbus_error_is_set(&error)) {
-        asking.error_name = error.name;
-        asking.error_message = error.message ? error.message : "";
-    }
-    asking.what = std::move(what);
-    asking.answered_now.notify_all();
-}
-
-void ask_accessibility_bus(const std::shared_ptr<Asking>& asking, Clock::time_point deadline) {
-    Error error;
-    Answer answer;
-    DBusConnection* connection =
-        connect_and_register(asking->address, deadline, answer, &error.error);
-    settle(*asking, answer, connection, error.error);
-}
-
-// Whether the bus gave no answer in time, rather than an answer that is an error.
-bool no_answer(const DBusError& error) {
-    return !dbus_error_is_set(&error) || dbus_error_has_name(&error, DBUS_ERROR_NO_REPLY) ||
-           dbus_error_has_name(&error, DBUS_ERROR_TIMEOUT) ||
-           dbus_error_has_name(&error, DBUS_ERROR_DISCONNECTED);
-}
-
-// A boolean of the accessibility bus's launcher, false where it answers an error; nothing where it
-// does not answer.
-std::optional<bool> launcher_says(DBusConnection* connection, const char* property,
-                                  Clock::time_point deadline) {
-    Error error;
-    DBusMessage* reply =
-        call(connection, "org.a11y.Bus", "/org/a11y/bus", DBUS_INTERFACE_PROPERTIES, "Get",
-             {"org.a11y.Status", property}, deadline, &error.error);
-    if (!reply) return no_answer(error.error) ? std::nullopt : std::optional(false);
-    bool value = false;
-    DBusMessageIter variant, inside;
-    if (dbus_message_iter_init(reply, &variant) &&
-        dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_VARIANT) {
-        dbus_message_iter_recurse(&variant, &inside);
-        if (dbus_message_iter_get_arg_type(&inside) == DBUS_TYPE_BOOLEAN) {
-            dbus_bool_t set = false;
-            dbus_message_iter_get_basic(&inside, &set);
-            value = set;
-        }
-    }
-    dbus_message_unref(reply);
-    return value;
-}
-
-// Where AT_SPI_BUS_ADDRESS does not name the accessibility bus, what Qt asks the session bus:
-// whether the bus's launcher runs, whether accessibility is on, and where its bus is. The address,
-// empty where Qt would connect to none; nothing, and what was silent, where the session bus or the
-// launcher did not answer.
-std::optional<std::string> accessibility_bus_address(DBusConnection* connection, bool always_on,
+// What Qt asks the session bus where AT_SPI_BUS_ADDRESS does not name the accessibility bus:
+// whether the bus's launcher runs, and then, of the launcher, whether accessibility is on and
+// where its bus is (the launcher that answers one answers all). The address, empty where there is
+// no launcher; nothing where the session bus or the launcher did not answer.
+std::optional<std::string> accessibility_bus_address(DBusConnection* connection,
                                                      Clock::time_point deadline,
-                                                     std::string& silent) {
+                                                     Question& question) {
     Error error;
     DBusMessage* reply = call(connection, DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
                               "NameHasOwner", {"org.a11y.Bus"}, deadline, &error.error);
@@ -224,98 +132,123 @@ std::optional<std::string> accessibility_bus_address(DBusConnection* connection,
     if (reply) dbus_message_unref(reply);
     if (!asked) return std::nullopt;
     if (!runs) return std::string();
-    silent = "the accessibility bus's launcher on the session bus";
-    bool on = always_on;
-    for (const char* property : {"ScreenReaderEnabled", "IsEnabled"}) {
-        if (on) break;
-        std::optional<bool> said = launcher_says(connection, property, deadline);
-        if (!said) return std::nullopt;
-        on = *said;
-    }
-    if (!on) return std::string();
+    note(question, [](Result& result) {
+        result.silent = "the accessibility bus's launcher on the session bus";
+    });
     return string_of(call(connection, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
                           {}, deadline, &error.error),
                      &error.error);
 }
 
-// The session bus, and then the accessibility bus it names.
-void ask_session_bus(const std::shared_ptr<Asking>& asking, Clock::time_point deadline) {
+template <class Function>
+Function* symbol(void* library, const char* name) {
+    return reinterpret_cast<Function*>(dlsym(library, name));
+}
+
+// The accessibility bus that at-spi's launcher names on the X display's root window, which Qt
+// connects to as well once it has a session bus; empty where there is none. libxcb is loaded here,
+// where it is needed, rather than linked: a library linked before Qt is looked at by every
+// relocation of Qt's as the program starts, some 600 000 instructions.
+std::string x_root_accessibility_bus() {
+    void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!xcb) return {};
+    auto connect = symbol<decltype(xcb_connect)>(xcb, "xcb_connect");
+    auto has_error = symbol<decltype(xcb_connection_has_error)>(xcb, "xcb_connection_has_error");
+    auto disconnect = symbol<decltype(xcb_disconnect)>(xcb, "xcb_disconnect");
+    auto intern = symbol<decltype(xcb_intern_atom)>(xcb, "xcb_intern_atom");
+    auto interned = symbol<decltype(xcb_intern_atom_reply)>(xcb, "xcb_intern_atom_reply");
+    auto setup = symbol<decltype(xcb_get_setup)>(xcb, "xcb_get_setup");
+    auto roots = symbol<decltype(xcb_setup_roots_iterator)>(xcb, "xcb_setup_roots_iterator");
+    auto next = symbol<decltype(xcb_screen_next)>(xcb, "xcb_screen_next");
+    auto get_property = symbol<decltype(xcb_get_property)>(xcb, "xcb_get_property");
+    auto got_property = symbol<decltype(xcb_get_property_reply)>(xcb, "xcb_get_property_reply");
+    if (!connect || !has_error || !disconnect || !intern || !interned || !setup || !roots ||
+        !next || !get_property || !got_property) {
+        return {};
+    }
+    int screen = 0;
+    xcb_connection_t* x = connect(nullptr, &screen);
+    std::string address;
+    static constexpr char name[] = "AT_SPI_BUS";
+    xcb_intern_atom_reply_t* atom =
+        has_error(x) ? nullptr : interned(x, intern(x, true, sizeof name - 1, name), nullptr);
+    if (atom && atom->atom != XCB_ATOM_NONE) {
+        xcb_screen_iterator_t root = roots(setup(x));
+        for (; screen > 0 && root.rem > 1; --screen) next(&root);
+        xcb_get_property_reply_t* property = got_property(
+            x, get_property(x, false, root.data->root, atom->atom, XCB_ATOM_STRING, 0, 1024),
+            nullptr);
+        // Of format 8, the value follows the reply, value_len bytes long.
+        if (property && property->format == 8) {
+            address.assign(reinterpret_cast<const char*>(property + 1), property->value_len);
+        }
+        std::free(property);
+    }
+    std::free(atom);
+    disconnect(x);
+    return address;
+}
+
+void settle(Question& question, Answer answer, std::optional<std::string> accessibility = {}) {
+    std::lock_guard lock(question.mutex);
+    question.settled = true;
+    question.result.answer = answer;
+    question.result.accessibility = std::move(accessibility);
+    question.settled_now.notify_all();
+}
+
+void ask(const std::shared_ptr<Question>& question, std::string address,
+         Clock::time_point deadline) {
+    if (question->on_x_root) {
+        address = x_root_accessibility_bus();
+        note(*question, [&](Result& result) { result.address = address; });
+    }
+    if (address.empty()) return settle(*question, Answer::nobody_there);
     Error error;
     Answer answer;
-    DBusConnection* connection =
-        connect_and_register(asking->address, deadline, answer, &error.error);
-    std::string what;
-    std::shared_ptr<Asking> accessibility;
-    if (connection && asking->then_accessibility) {
-        std::optional<std::string> address =
-            accessibility_bus_address(connection, asking->accessibility_always_on, deadline, what);
-        if (!address) {
-            close(connection);
-            connection = nullptr;
-            answer = Answer::no_registration;
-        } else if (!address->empty()) {
-            accessibility = start_asking(Kind::accessibility, *address);
-        }
+    DBusConnection* connection = connect_and_register(address, deadline, answer, &error.error);
+    std::optional<std::string> accessibility;
+    if (answer == Answer::registered && question->then_accessibility) {
+        accessibility = accessibility_bus_address(connection, deadline, *question);
+        if (!accessibility) answer = Answer::no_registration;
     }
-    settle(*asking, answer, connection, error.error, what);
-    if (accessibility) ask_accessibility_bus(accessibility, deadline);
+    if (connection) close(connection);
+    settle(*question, answer, std::move(accessibility));
 }
 
-// The asking of the kind and address, if the buses are being asked.
-std::shared_ptr<Asking> asking_of(Kind kind, const char* address) {
-    std::lock_guard lock(askings().mutex);
-    for (const std::shared_ptr<Asking>& asking : askings().all) {
-        if (asking->kind == kind && (kind == Kind::session || asking->address == address)) {
-            return asking;
-        }
-    }
-    return nullptr;
-}
-
-// What Qt gets where it connects to a bus that is asked: the registered connection, once, or no
-// connection and the error; nothing where it is to connect on its own.
-std::optional<DBusConnection*> hand_to_qt(Kind kind, const char* address, DBusError* error) {
-    std::shared_ptr<Asking> asking = asking_of(kind, address);
-    if (!asking) return std::nullopt;
-    std::unique_lock lock(asking->mutex);
-    if (!asking->answered_now.wait_until(lock, askings().deadline,
-                                         [&] { return asking->answered; })) {
-        asking->answered = true;
-        asking->answer = Answer::no_registration;
-        asking->error_name = DBUS_ERROR_TIMEOUT;
-        asking->error_message = "no answer within the deadline";
-    }
-    if (asking->answer == Answer::registered) {
-        // A bus that answered may take a second connection as it took the first.
-        if (asking->handed) return std::nullopt;
-        asking->handed = true;
-        return std::exchange(asking->connection, nullptr);
-    }
-    if (asking->answer == Answer::no_registration && !asking->said) {
-        asking->said = true;
-        std::string what = asking->what;
-        if (what.empty()) {
-            what = asking->kind == Kind::session ? "the session bus" : "the accessibility bus";
-        }
-        std::fprintf(stderr,
-                     "kreslenie: %s at %s does not answer; starting without accessibility for "
-                     "screen readers\n",
-                     what.c_str(), asking->address.c_str());
-    }
-    dbus_set_error(error,
-                   asking->error_name.empty() ? DBUS_ERROR_FAILED : asking->error_name.c_str(),
-                   "%s", asking->error_message.c_str());
-    return nullptr;
-}
-
-bool start_thread(void (*ask)(const std::shared_ptr<Asking>&, Clock::time_point),
-                  const std::shared_ptr<Asking>& asking, Clock::time_point deadline) {
+std::shared_ptr<Question> start_asking(std::string address, Clock::time_point deadline,
+                                       bool then_accessibility = false, bool on_x_root = false) {
+    auto question = std::make_shared<Question>();
+    question->result.address = address;
+    question->then_accessibility = then_accessibility;
+    question->on_x_root = on_x_root;
     try {
-        std::thread(ask, asking, deadline).detach();
-        return true;
+        std::thread(ask, question, std::move(address), deadline).detach();
     } catch (const std::system_error&) {
-        return false;
+        settle(*question, Answer::no_registration);
     }
+    return question;
+}
+
+// What is known by the deadline: no registration where no answer came.
+Result answer_by(Question& question, Clock::time_point deadline) {
+    std::unique_lock lock(question.mutex);
+    question.settled_now.wait_until(lock, deadline, [&] { return question.settled; });
+    Result result = question.result;
+    if (result.address.empty()) result.address = "the X display's root window";
+    return result;
+}
+
+// Where libdbus, GDBus and the rest fail at once: /dev/null is there on every system, and never a
+// socket.
+constexpr char nowhere[] = "unix:path=/dev/null";
+
+// Names the bus that did not answer and points its variable nowhere.
+void pass_by(const char* variable, const std::string& what, const std::string& address) {
+    start_up_messages::say(QString::fromStdString(
+        what + " at " + address +
+        " does not answer; starting without accessibility for screen readers"));
+    setenv(variable, nowhere, 1);
 }
 
 }  // namespace
@@ -339,58 +272,43 @@ std::string session_bus_address() {
 }
 
 Answer bus_answers_within(const std::string& address, std::chrono::milliseconds patience) {
-    auto asking = std::make_shared<Asking>();
-    asking->address = address;
     auto deadline = Clock::now() + patience;
-    if (!start_thread(ask_accessibility_bus, asking, deadline)) return Answer::no_registration;
-    std::unique_lock lock(asking->mutex);
-    if (!asking->answered_now.wait_until(lock, deadline, [&] { return asking->answered; })) {
-        asking->answered = true;
-        return Answer::no_registration;
-    }
-    if (asking->connection) close(std::exchange(asking->connection, nullptr));
-    return asking->answer;
+    return answer_by(*start_asking(address, deadline), deadline).answer;
 }
 
 void skip_buses_that_do_not_answer() {
     dbus_threads_init_default();
-    askings().deadline = Clock::now() + time_to_answer;
+    auto deadline = Clock::now() + time_to_answer;
     // Qt connects where AT_SPI_BUS_ADDRESS points, and then asks the session bus nothing about
     // accessibility.
-    const char* accessibility = std::getenv("AT_SPI_BUS_ADDRESS");
-    bool named = accessibility && *accessibility;
-    auto session = start_asking(Kind::session, session_bus_address());
-    session->then_accessibility = !named;
-    session->accessibility_always_on = std::getenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
-    if (!start_thread(ask_session_bus, session, askings().deadline)) {
-        settle(*session, Answer::nobody_there, nullptr, Error().error);
+    const char* named = std::getenv("AT_SPI_BUS_ADDRESS");
+    bool is_named = named && *named;
+    auto session = start_asking(session_bus_address(), deadline, !is_named);
+    std::shared_ptr<Question> accessibility, on_x_root;
+    if (is_named) accessibility = start_asking(named, deadline);
+    Result result = answer_by(*session, deadline);
+    if (result.answer == Answer::no_registration) {
+        pass_by("DBUS_SESSION_BUS_ADDRESS",
+                result.silent.empty() ? "the session bus" : result.silent, result.address);
+    } else if (result.answer == Answer::nobody_there) {
+        // Qt would look again and find none: autolaunch: starts a program to look.
+        setenv("DBUS_SESSION_BUS_ADDRESS", nowhere, 1);
     }
-    if (named) {
-        auto asking = start_asking(Kind::accessibility, accessibility);
-        if (!start_thread(ask_accessibility_bus, asking, askings().deadline)) {
-            settle(*asking, Answer::nobody_there, nullptr, Error().error);
+    if (result.accessibility && !result.accessibility->empty()) {
+        accessibility = start_asking(*result.accessibility, deadline);
+    }
+    if (result.answer == Answer::registered && !is_named && std::getenv("DISPLAY")) {
+        on_x_root = start_asking({}, deadline, false, true);
+    }
+    for (const auto& question : {accessibility, on_x_root}) {
+        if (!question) continue;
+        Result answer = answer_by(*question, deadline);
+        if (answer.answer == Answer::no_registration) {
+            // Qt then connects there alone.
+            pass_by("AT_SPI_BUS_ADDRESS", "the accessibility bus", answer.address);
+            return;
         }
     }
 }
 
 }  // namespace buses
-
-// Qt's connections to the session bus and to a bus by its address, exported from the program
-// (src/platform/buses.symbols) so that Qt's calls come here before libdbus.
-extern "C" DBusConnection* dbus_bus_get_private(DBusBusType type, DBusError* error) {
-    if (type == DBUS_BUS_SESSION) {
-        if (auto handed = buses::hand_to_qt(buses::Kind::session, nullptr, error)) return *handed;
-    }
-    static const auto real =
-        buses::libdbus<DBusConnection* (*)(DBusBusType, DBusError*)>("dbus_bus_get_private");
-    return real(type, error);
-}
-
-extern "C" DBusConnection* dbus_connection_open_private(const char* address, DBusError* error) {
-    if (address) {
-        if (auto handed = buses::hand_to_qt(buses::Kind::accessibility, address, error)) {
-            return *handed;
-        }
-    }
-    return buses::open_private(address, error);
-}

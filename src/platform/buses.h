@@ -5,11 +5,12 @@
 
 // Qt's accessibility bridge connects to the session bus and to the accessibility bus while the
 // first window is built, and libdbus waits for a bus there for 25 s or without end. Both buses
-// are asked ahead, on threads of their own with a deadline; Qt is handed the connection asked
-// where a bus registered the program in time, and no bus where it did not.
+// are asked before Qt exists, under one deadline; a bus that does not answer in time is named in
+// a line, and its variable pointed at an address that fails at once, so that Qt and every other
+// library in the process skip it.
 namespace buses {
 
-// How long after the start the buses have to register the program.
+// How long the buses have, together, to register the program.
 inline constexpr std::chrono::seconds time_to_answer{3};
 
 // The session bus's address as libdbus finds it: DBUS_SESSION_BUS_ADDRESS as set, else the
@@ -28,9 +29,9 @@ enum class Answer {
 // register, as Qt will, waiting at most the time given; a connection made is closed.
 Answer bus_answers_within(const std::string& address, std::chrono::milliseconds patience);
 
-// Starts asking the session bus, and the accessibility bus Qt would use, each on a thread of its
-// own. When Qt connects to either, it waits for the answer until the deadline and is handed the
-// connection asked, or no bus and a line on standard error.
+// Asks the session bus, and the accessibility bus Qt would use, within time_to_answer; where one
+// does not answer, prints a line and sets DBUS_SESSION_BUS_ADDRESS or AT_SPI_BUS_ADDRESS to an
+// address that fails at once.
 void skip_buses_that_do_not_answer();
 
 }  // namespace buses

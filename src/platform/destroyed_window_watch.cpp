@@ -4,7 +4,8 @@
 
 #include <QCoreApplication>
 #include <QWidget>
-#include <cstdio>
+
+#include "platform/start_up_messages.h"
 
 DestroyedWindowWatch::DestroyedWindowWatch(const QWidget& window) : window_(window) {
     QCoreApplication::instance()->installNativeEventFilter(this);
@@ -21,7 +22,7 @@ bool DestroyedWindowWatch::nativeEventFilter(const QByteArray& type, void* messa
     // Qt's own destruction of the window leaves the widget without that native window first.
     const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
     if (destroyed->window != window_.internalWinId()) return false;
-    std::fprintf(stderr, "kreslenie: the window was destroyed by another program\n");
+    start_up_messages::say("the window was destroyed by another program");
     QCoreApplication::exit(1);
     return false;
 }

@@ -2,14 +2,24 @@
 
 #include <QString>
 
-// What Qt says while it starts is held back: when it cannot start, it ends in a fatal message and
-// an abort, and a user should get one line and an exit status instead.
+// The program's lines on standard error, each whole and once, from any thread; and what Qt says
+// while it starts, held back: when it cannot start, it ends in a fatal message and an abort, and a
+// user should get one line and an exit status instead.
 namespace start_up_messages {
 
-// From now on Qt's messages are held, and a fatal one ends the program with one line and status 1.
+// Prints "kreslenie: " and the line.
+void say(const QString& line);
+
+// Says the line and ends the program with status 1. A thread that comes here while another does
+// waits for the end instead: one line, once.
+[[noreturn]] void end_with(const QString& line);
+
+// From now on Qt's messages are held, a fatal one ends the program with one line and status 1,
+// and so does a display that does not answer until stop_holding(), and from here to the end, a
+// broken connection to the display.
 void hold();
 
-// Qt's messages go where they went before hold().
+// Qt's messages go where they went before hold(), but for a broken connection.
 void stop_holding();
 
 // Prints what was held, once.

@@ -8,7 +8,6 @@
 #include "platform/desktop_application.h"
 #include "platform/destroyed_window_watch.h"
 #include "platform/display_checks.h"
-#include "platform/display_connection_watch.h"
 #include "platform/scale_factors.h"
 #include "platform/start_up_messages.h"
 #include "platform/window_icon.h"
@@ -32,7 +31,9 @@ void TApplication::Initialize() {
     if (app_) return;
     send_x11_frames_through_the_connection();
     scale_factors::round_requested_factors();
-    // After the variables are set, as the buses' threads read the environment while Qt starts.
+    // The program keeps nothing between runs, so it has nothing to tell a session manager, and Qt
+    // would wait for one that accepts and never answers for good.
+    unsetenv("SESSION_MANAGER");
     buses::skip_buses_that_do_not_answer();
     start_qt();
 }
@@ -83,7 +84,6 @@ void TApplication::Run() {
         TForm& main_window = *forms_.front();
         main_window.show();
         DestroyedWindowWatch destroyed(main_window);
-        DisplayConnectionWatch connection;
         ExitStatus = app_->exec();
     }
     // Qt's Wayland plugin can hang for good while it is torn down: stopping its event threads, it
