@@ -59,7 +59,7 @@ wait_for_area() {
     while [ "$SECONDS" -lt "$deadline" ]; do
         diff=$(differing_pixels "$expected")
         [ "$diff" = 0 ] && return 0
-        sleep 0.05
+        sleep 0.02
     done
     mkdir -p "$out"
     cp "$expected" "$out/expected.png"
@@ -81,6 +81,19 @@ wait_until() {
         [ "$SECONDS" -lt "$deadline" ] || fail "$what"
         sleep 0.02
     done
+}
+
+# Waits up to SECONDS for the program to end and sets $status to its exit status; returns 1,
+# the program still running, if it has not.
+await_exit() {
+    local deadline=$((SECONDS + $1))
+    while kill -0 "$app_pid" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.02
+    done
+    status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
 }
 
 visible_window() {
