@@ -96,8 +96,8 @@ check_one_size() {
 painted() {
     [ -f "$work/window.png" ] && mv "$work/window.png" "$work/previous.png"
     grab_window "$work/window.png"
-    caption_margins "$work/window.png"
-    [ "$inkless" = 0 ] && cmp -s "$work/previous.png" "$work/window.png"
+    cmp -s "$work/previous.png" "$work/window.png" && caption_margins "$work/window.png" &&
+        [ "$inkless" = 0 ]
 }
 
 start_program() {
