@@ -62,10 +62,10 @@ if [ -n "$wm" ]; then
         *) echo "with-xvfb: unknown window manager $wm" >&2; exit 2 ;;
     esac
     # A window manager announces itself on the root window once it manages the screen.
-    for _ in $(seq 300); do
+    for _ in $(seq 1500); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         kill -0 "$wm_pid" 2>/dev/null || { echo "with-xvfb: $wm exited:" >&2; cat "$dir/wm.log" >&2; exit 1; }
-        sleep 0.1
+        sleep 0.02
     done
     xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
         { echo "with-xvfb: $wm did not start" >&2; exit 1; }

@@ -46,7 +46,7 @@ def wait_for(what, probe):
         result = probe()
         if result:
             return result
-        time.sleep(0.05)
+        time.sleep(0.02)
     fail("timed out waiting for " + what)
 
 
@@ -176,7 +176,7 @@ try:
         action.doAction(names.index("Press"))
         deadline = time.monotonic() + 20
         while (diff := differing_pixels(expected)) != "0" and time.monotonic() < deadline:
-            time.sleep(0.05)
+            time.sleep(0.02)
         if diff != "0":
             os.makedirs(out, exist_ok=True)
             shutil.copy(expected, os.path.join(out, "expected.png"))

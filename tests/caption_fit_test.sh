@@ -38,6 +38,7 @@ grab_window() { import -window root -crop "$((341 * k))x$((247 * k))+$client_x+$
 # ink is what is darker than that by 5 % or more, the soft edges of the glyphs included.
 caption_margins() {
     local window=$1 i box w h x y all=()
+    inkless=0
     for i in "${!captions[@]}"; do
         convert "$window" -crop "$((73 * k))x$((23 * k))+$((241 * k))+$(((17 + 24 * i) * k))" \
             +repage -colorspace Gray "$work/button$i.png"
@@ -45,8 +46,9 @@ caption_margins() {
     convert "$work"/button?.png -evaluate-sequence max "$work/face.png"
     for i in "${!captions[@]}"; do
         box=$(convert "$work/face.png" "$work/button$i.png" -compose difference -composite \
-            -threshold 5% -format '%@' info:)
+            -threshold 5% -format '%@' info: 2>/dev/null)
         IFS='x+' read -r w h x y <<<"$box"
+        [ "$w" -gt 0 ] || inkless=$((inkless + 1))
         [ "$i" -gt 0 ] || ink_width=$w
         all+=("$((k + x))/$((74 * k - x - w))/$((k + y))/$((24 * k - y - h))")
     done
@@ -90,16 +92,22 @@ check_one_size() {
     fi
 }
 
+# The window in $work/window.png once every caption shows and two grabs in a row agree.
+painted() {
+    [ -f "$work/window.png" ] && mv "$work/window.png" "$work/previous.png"
+    grab_window "$work/window.png"
+    cmp -s "$work/previous.png" "$work/window.png" && caption_margins "$work/window.png" &&
+        [ "$inkless" = 0 ]
+}
+
 start_program() {
     label=$1
     XDG_CONFIG_HOME=$config QT_QPA_PLATFORMTHEME=qt6ct "$program" 2>"$work/app.log" &
     app_pid=$!
-    local window
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
-        fail "$label: no visible window named Form1"
-    read -r client_x client_y < <(xwininfo -id "$window" | awk '
-        /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
-    sleep 0.3
+    find_window "$label: "
+    read -r client_x client_y _ _ < <(window_geometry)
+    rm -f "$work/window.png" "$work/previous.png"
+    wait_until "$label: the window did not show its captions" painted
 }
 
 # Each size at each factor. Up to 9 points every caption fits, and a larger font must reach the
@@ -111,8 +119,6 @@ for k in 1 2; do
     for points in 8 9 11 12 14; do
         set_font "$points"
         start_program "$points pt at factor $k"
-        grab_window "$work/window.png"
-        caption_margins "$work/window.png"
         check_margins "$label" "$margins"
         check_one_size "$label" "$margins"
         if [ "$points" -le 9 ]; then
@@ -133,23 +139,19 @@ k=1
 echo "Xft.dpi: 96" | xrdb -nocpp -merge
 set_font 8
 start_program "8 pt, then 14 pt and 8 pt while running"
-grab_window "$work/before.png"
 for points in 14 8; do
     set_font "$points"
+    want=margins_${points}_1
+    # Until the captions take the room they had at start-up; the deadline only keeps a broken
+    # run from hanging, and the checks below then say what differs.
     deadline=$((SECONDS + 20))
-    while grab_window "$work/window.png" && cmp -s "$work/before.png" "$work/window.png"; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "$label: the window did not change for $points pt"
-        sleep 0.2
+    until painted && [ "$margins" = "${!want}" ] || [ "$SECONDS" -ge "$deadline" ]; do
+        sleep 0.02
     done
-    sleep 0.5
-    grab_window "$work/window.png"
-    caption_margins "$work/window.png"
     check_margins "$label" "$margins"
     check_one_size "$label" "$margins"
-    want=margins_${points}_1
     [ "$margins" = "${!want}" ] ||
         fail "$label: at $points pt the margins are $margins, at start-up ${!want}"
-    cp "$work/window.png" "$work/before.png"
 done
 echo "caption_fit_test: $label: margins as at start-up"
 stop_program
@@ -164,7 +166,7 @@ wait_for_window() {
         grab_window "$work/window.png"
         diff=$(pixels_differing "$expected" "$work/window.png")
         [ "$diff" = 0 ] && return 0
-        sleep 0.2
+        sleep 0.02
     done
     mkdir -p "$out"
     cp "$expected" "$out/expected.png"

@@ -13,11 +13,8 @@ source "$(dirname "$0")/screen_checks.sh"
 # Waits for the program to end and checks how. The deadline only keeps a broken run from
 # hanging.
 ended_with_line() {
-    local what=$1 line=$2 status=0 deadline=$((SECONDS + 10))
-    while kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.02; done
-    kill -0 "$app_pid" 2>/dev/null && fail "$what: the program still runs 10 s after"
-    wait "$app_pid" || status=$?
-    app_pid=""
+    local what=$1 line=$2
+    await_exit 10 || fail "$what: the program still runs 10 s after"
     [ "$status" -eq 1 ] || fail "$what: exit status $status, expected 1"
     [ "$(cat "$work/app.log")" = "kreslenie: $line" ] ||
         fail "$what: expected the one line \"kreslenie: $line\""

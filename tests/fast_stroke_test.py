@@ -40,14 +40,13 @@ def fail(message):
 
 
 def window_origin(name):
-    try:
-        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", name],
-                               capture_output=True, text=True, timeout=30)
-    except subprocess.TimeoutExpired:
-        fail("no visible window named " + name + " after 30 seconds")
-    ids = found.stdout.split()
-    if not ids:
-        fail("no visible window named " + name)
+    # Looks every 20 ms; the deadline only keeps a broken start from hanging the run.
+    deadline = time.monotonic() + 30
+    while not (ids := subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                                     capture_output=True, text=True).stdout.split()):
+        if time.monotonic() > deadline:
+            fail("no visible window named " + name + " after 30 seconds")
+        time.sleep(0.02)
     info = subprocess.run(["xwininfo", "-id", ids[0]], capture_output=True, text=True,
                           check=True).stdout
     def field(label):
@@ -79,6 +78,7 @@ def grab_when_drawn(x, y):
         pixels = grab(x, y)
         if all(is_ink(pixels, sx, SENTINEL_Y) for sx in range(*SENTINEL_X)):
             return pixels
+        # Not more often: the grabs would take time from the client while it still draws.
         time.sleep(0.3)
     fail("the line sent after the zigzag did not show within two minutes")
 
@@ -134,7 +134,7 @@ def drag(command, name, points, busy, out):
         while grab(ax, ay) != b"\xff" * (3 * AREA * AREA):
             if time.monotonic() > deadline:
                 fail(name + ": the drawing area never showed white")
-            time.sleep(0.2)
+            time.sleep(0.02)
         if busy:
             # Bounded, in case this script dies before it stops them.
             loops = [subprocess.Popen(["timeout", "120", "sh", "-c", "while :; do :; done"])

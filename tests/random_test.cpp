@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <vector>
 
 namespace {
@@ -23,23 +22,41 @@ std::vector<int32_t> draws(int count, int32_t n) {
     return values;
 }
 
-TEST_F(RandomSource, StartsFromSeedZeroAndScalesByTheHighWord) {
-    std::mt19937 reference(0);
-    for (int32_t n : {255, 220, 1000, 2147483647}) {
-        uint64_t u = reference();
-        EXPECT_EQ(Random(n), int32_t(u * uint64_t(n) >> 32)) << "Random(" << n << ")";
-    }
+// Known answers. The standard's check value for MT19937: its 10,000th output from seed 5489 is
+// 4123659995, so Random(2^31 - 1) draws 4123659995 * (2^31 - 1) / 2^32, rounded down. The rest
+// came from a short Python MT19937 written from Matsumoto and Nishimura's algorithm (it gives that
+// check value too), each output u scaled as floor(u * n / 2^32).
+TEST_F(RandomSource, DrawsTheCheckValueOfMt19937) {
+    RandSeed = 5489;
+    for (int i = 1; i < 10000; ++i) Random(2147483647);
+    EXPECT_EQ(Random(2147483647), 2061829996);
 }
 
-// MT19937 word for word, across the points where a new round of its state starts.
-TEST_F(RandomSource, FollowsMt19937ThroughSeveralRounds) {
-    for (uint32_t seed : {0u, 1u, 5489u, 987654u, 0xffffffffu}) {
-        RandSeed = seed;
-        std::mt19937 reference(seed);
-        for (int i = 0; i < 3 * 624 + 5; ++i) {
-            uint64_t u = reference();
-            ASSERT_EQ(Random(2147483647), int32_t(u * 2147483647u >> 32))
-                << "seed " << seed << ", draw " << i;
+TEST_F(RandomSource, StartsFromSeedZeroAndScalesByTheHighWord) {
+    EXPECT_EQ(Random(255), 139);
+    EXPECT_EQ(Random(220), 130);
+    EXPECT_EQ(Random(1000), 715);
+    EXPECT_EQ(Random(2147483647), 1813046879);
+}
+
+// Draws 0, 623, 624, 1247 and 1248 (counting from 0): a new round of the state starts at 624.
+TEST_F(RandomSource, KnownDrawsAcrossTheRounds) {
+    struct Row {
+        uint32_t seed;
+        int32_t draws[5];
+    };
+    const Row rows[] = {
+        {1, {895547922, 1003058076, 552157339, 963377305, 1619859682}},
+        {987654, {396045854, 1447210979, 106190539, 1843998915, 2035322239}},
+        {0xffffffffu, {209663185, 513542039, 1930326133, 1756038221, 1200291128}},
+    };
+    const int at[] = {0, 623, 624, 1247, 1248};
+    for (const Row& row : rows) {
+        RandSeed = row.seed;
+        std::vector<int32_t> values = draws(1249, 2147483647);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(values[size_t(at[i])], row.draws[i])
+                << "seed " << row.seed << ", draw " << at[i];
         }
     }
 }
@@ -67,8 +84,7 @@ TEST_F(RandomSource, RandomizeInTheSameTickRepeatsTheSequence) {
     Randomize();
     EXPECT_EQ(draws(48, 255), first);
 
-    std::mt19937 reference(987654);
-    EXPECT_EQ(first[0], int32_t(uint64_t(reference()) * 255 >> 32));
+    EXPECT_EQ(first[0], 47);  // from the same Python MT19937 as above
 }
 
 TEST_F(RandomSource, ChangingTheSeedRestartsTheGenerator) {

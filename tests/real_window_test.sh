@@ -23,16 +23,6 @@ start_program() {
     find_window
 }
 
-# Waits for the program to end and sets $status to its exit status; fails if it lives on.
-await_exit() {
-    local deadline=$((SECONDS + 30))
-    while kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
-    kill -0 "$app_pid" 2>/dev/null && fail "$1: the program lives on"
-    status=0
-    wait "$app_pid" || status=$?
-    app_pid=""
-}
-
 # The expected area after the operations in $ops so far, as a PNG the size of the area on the
 # screen: each surface pixel a k x k block of its colour.
 ops="size 220 220"
@@ -150,14 +140,14 @@ kill -0 "$app_pid" 2>/dev/null || fail "the program exited"
 # Closing through the window manager, as its title-bar button does, ends the program with 0.
 if [ "$managed" = 1 ]; then
     wmctrl -c Form1 || fail "wmctrl cannot ask the window manager to close Form1"
-    await_exit "closed through the window manager"
+    await_exit 30 || fail "closed through the window manager: the program lives on"
     [ "$status" = 0 ] || fail "closed through the window manager, the program ended with $status"
     start_program
 fi
 
 # A window destroyed by another client ends the program too, with 1 and one line.
 xdotool windowclose "$window"
-await_exit "window destroyed from outside"
+await_exit 30 || fail "window destroyed from outside: the program lives on"
 [ "$status" = 1 ] || fail "its window destroyed from outside, the program ended with $status"
 [ "$(wc -l <"$work/app.log")" = 1 ] || fail "its window destroyed from outside, the program did not say one line"
 

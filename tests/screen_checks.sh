@@ -59,7 +59,7 @@ wait_for_area() {
     while [ "$SECONDS" -lt "$deadline" ]; do
         diff=$(differing_pixels "$expected")
         [ "$diff" = 0 ] && return 0
-        sleep 0.05
+        sleep 0.02
     done
     mkdir -p "$out"
     cp "$expected" "$out/expected.png"
@@ -72,12 +72,37 @@ wait_for_area() {
 # A PNG of the surface with each pixel enlarged to the k x k block the screen shows.
 enlarge() { convert "$1" -sample "$((100 * k))%" "$2"; }
 
-# The program's main window once it shows, in $window; fails with $1 before the message if it
-# does not. The timeout only keeps a broken start from hanging the run.
-find_window() {
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
-        fail "${1:-}no visible window named Form1"
+# Runs COMMAND [ARG...] every 20 ms until it succeeds; fails with WHAT if it has not within 60 s.
+# The deadline only keeps a broken run from hanging; a passing run meets it at once.
+wait_until() {
+    local what=$1 deadline=$((SECONDS + 60))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "$what"
+        sleep 0.02
+    done
 }
+
+# Waits up to SECONDS for the program to end and sets $status to its exit status; returns 1,
+# the program still running, if it has not.
+await_exit() {
+    local deadline=$((SECONDS + $1))
+    while kill -0 "$app_pid" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.02
+    done
+    status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+}
+
+visible_window() {
+    window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ]
+}
+# The program's main window once it shows, in $window; fails with $1 before the message if it
+# does not.
+find_window() { wait_until "${1:-}no visible window named Form1" visible_window; }
 
 # The screen position and size of $window's client area, as "X Y W H".
 window_geometry() {

@@ -214,5 +214,61 @@ TEST_F(StrokeColours, AnOpenStrokeGoesOnFromTheEndOfTheText) {
     EXPECT_EQ(difference(surface(), image_of(expected)), "");
 }
 
+// The left button went down on the area or on "Zmaz" and came up where the window did not hear
+// of it. The next click on a push button runs it, and a stroke begun on the area stays open.
+enum class Lost { ByTheNextPressAlone, WhileHidden, WhileMinimised, WhileInactive };
+
+void lose_the_release(Lost how) {
+    switch (how) {
+        case Lost::ByTheNextPressAlone:
+            break;
+        case Lost::WhileHidden:
+            Form1->hide();
+            Form1->show();
+            break;
+        case Lost::WhileMinimised:
+            Form1->showMinimized();
+            Form1->showNormal();
+            break;
+        case Lost::WhileInactive: {
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            break;
+        }
+    }
+    Form1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    // QTest still reports the left button held here, so only the window's change can have ended
+    // the capture: captured, the area would draw this move's line past the board.
+    if (how != Lost::ByTheNextPressAlone) perform(move(background));
+}
+
+class MissedRelease : public FormTest,
+                      public testing::WithParamInterface<std::tuple<bool, Lost>> {};
+
+TEST_P(MissedRelease, LeavesTheNextClickToTheButton) {
+    auto [on_area_first, how] = GetParam();
+    QPoint pressed = on_area_first ? on_area({40, 40}) : Form1->Button2->geometry().center();
+    QTest::mousePress(window(), L, {}, pressed);
+    lose_the_release(how);
+    click(Form1->Button7);
+    EXPECT_EQ(difference(surface(), reference("fig_chessboard")), "");
+    EXPECT_EQ(kreslim, on_area_first);
+}
+
+std::string missed_release_name(const testing::TestParamInfo<std::tuple<bool, Lost>>& row) {
+    const char* hows[] = {"ByTheNextPressAlone", "WhileHidden", "WhileMinimised", "WhileInactive"};
+    return std::string(std::get<0>(row.param) ? "PressedOnTheArea" : "PressedOnZmaz") +
+           hows[int(std::get<1>(row.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pointer, MissedRelease,
+    testing::Combine(testing::Bool(), testing::Values(Lost::ByTheNextPressAlone, Lost::WhileHidden,
+                                                      Lost::WhileMinimised, Lost::WhileInactive)),
+    missed_release_name);
+
 }  // namespace
 }  // namespace form_test

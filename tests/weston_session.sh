@@ -24,7 +24,7 @@ deadline=$((SECONDS + 30))
 until weston-debug --list >/dev/null 2>&1; do
     kill -0 "$weston_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] ||
         skip "weston cannot start here: $(tail -q -n 5 "$work/weston.log" "$work/weston.err" 2>/dev/null)"
-    sleep 0.1
+    sleep 0.02
 done
 # weston's output is an X window; screen coordinates are the output's plus its origin.
 read -r output_x output_y < <(xwininfo -name "Weston Compositor - screen0" |
@@ -63,7 +63,7 @@ start_on_weston() {
     until view=$(toplevel) && [ -n "$view" ]; do
         kill -0 "$app_pid" 2>/dev/null || fail "the program exited before its window mapped"
         [ "$SECONDS" -lt "$deadline" ] || fail "no window named Form1 mapped on weston"
-        sleep 0.1
+        sleep 0.02
     done
     read -r id client_x client_y width height <<<"$view"
     client_x=$((client_x + output_x)) client_y=$((client_y + output_y))
@@ -92,7 +92,7 @@ pointer_to() {
         read -r x0 y0 x1 y1 < <(cursor_view) || true
         [ -n "${y1:-}" ] && [ "$x0" -le "$x" ] && [ "$x" -lt "$x1" ] && [ "$y0" -le "$y" ] &&
             [ "$y" -lt "$y1" ] && return 0
-        sleep 0.05
+        sleep 0.02
     done
     fail "weston's pointer did not follow XTest's to ($1, $2)"
 }
@@ -103,14 +103,10 @@ client() { pointer_to $((client_x + $1)) $((client_y + $2)); }
 # waits for the program to end; fails if it does not, and if it ends with another status than 0.
 # What the failure says starts with $1, if given.
 close_on_weston() {
-    local status=0 deadline what=${1:+$1: }
+    local what=${1:+$1: }
     client $((width - 15)) -15
     xdotool click 1
-    deadline=$((SECONDS + 10))
-    while kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
-    kill -0 "$app_pid" 2>/dev/null && fail "${what}the program still runs 10 s after its close button was clicked$(hung_window)"
-    wait "$app_pid" || status=$?
-    app_pid=""
+    await_exit 10 || fail "${what}the program still runs 10 s after its close button was clicked$(hung_window)"
     [ "$status" -eq 0 ] || fail "${what}the program ended with exit status $status after its close button"
 }
 # What a failure says of the window of a program that did not end.

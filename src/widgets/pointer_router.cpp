@@ -18,6 +18,23 @@ bool is_press(const QMouseEvent& event) {
     return event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick;
 }
 
+bool is_left_release(const QMouseEvent& event) {
+    return event.type() == QEvent::MouseButtonRelease && event.button() == Qt::LeftButton;
+}
+
+// The left button is up, or went down again, yet its release never came here: it happened while
+// the window was minimised, unmapped or on another desktop, or the window manager took the grab.
+bool shows_left_release_missed(const QMouseEvent& event) {
+    if (is_press(event) && event.button() == Qt::LeftButton) return true;
+    return !(event.buttons() & Qt::LeftButton) && !is_left_release(event);
+}
+
+// Hidden, minimised or no longer active, the window may not hear of the left release.
+bool leaves_release_unseen(const QWidget& window, const QEvent& event) {
+    return event.type() == QEvent::Hide || event.type() == QEvent::WindowDeactivate ||
+           (event.type() == QEvent::WindowStateChange && window.isMinimized());
+}
+
 }  // namespace
 
 PointerRouter::PointerRouter(QWidget* window) : QObject(window), window_(window) {
@@ -29,6 +46,7 @@ PointerRouter::~PointerRouter() {
 }
 
 bool PointerRouter::eventFilter(QObject* receiver, QEvent* event) {
+    if (receiver == window_ && leaves_release_unseen(*window_, *event)) capture_ = nullptr;
     // Only events from the window system: our own deliveries and Qt's propagation to parents
     // come through here again as non-spontaneous events and pass untouched.
     if (!is_mouse_event(event->type()) || !event->spontaneous()) return false;
@@ -41,6 +59,7 @@ bool PointerRouter::eventFilter(QObject* receiver, QEvent* event) {
     if (!widget || widget->window() != window_) return false;
 
     QPointF at = position_in_window(*widget, mouse);
+    if (shows_left_release_missed(mouse)) capture_ = nullptr;
     QWidget* to = target(at);
     track_capture(mouse, to);
     // Where Qt's own event is for the right control and its position exact, it goes on as is.
@@ -73,11 +92,12 @@ QWidget* PointerRouter::target(QPointF at) const {
     return child ? child : window_;
 }
 
-// A left press on a control captures the pointer for it; the left release frees it.
+// A left press on a control captures the pointer for it; the left release, which still goes to
+// the captor, frees it.
 void PointerRouter::track_capture(const QMouseEvent& event, QWidget* to) {
     if (event.button() != Qt::LeftButton) return;
     if (is_press(event) && to && to != window_) capture_ = to;
-    if (event.type() == QEvent::MouseButtonRelease) capture_ = nullptr;
+    if (is_left_release(event)) capture_ = nullptr;
 }
 
 void PointerRouter::deliver(QWidget* to, const QMouseEvent& event, QPointF at) const {

@@ -12,8 +12,9 @@ class QMouseEvent;
 // This hands each mouse event of one window to the control that should have it instead: while
 // the left button, pressed over a control, is held, that control has captured the pointer and
 // gets everything; otherwise the control under the pointer gets the event, and nothing does
-// when the pointer is outside the window. An event whose position Qt rounded or overwrote on the
-// way goes out anew from here, with the exact position.
+// when the pointer is outside the window. The capture ends with the left release, or with the
+// first sign that the release went elsewhere. An event whose position Qt rounded or overwrote
+// on the way goes out anew from here, with the exact position.
 class PointerRouter : public QObject {
 public:
     explicit PointerRouter(QWidget* window);
