@@ -1,19 +1,20 @@
-// Run at the display scales users have: screens of 96 to 192 dpi and QT_SCALE_FACTOR 1.5 and 2,
-// each expected to give the whole device pixel ratio in KRESLENIE_EXPECTED_SCALE. The drawing
-// area shows each surface pixel as a crisp block of that size, the pointer, at whole or
-// fractional logical pixels, lands on the surface pixel it is over, and captions and text are
-// the size they have at 96 dpi.
+// Run at the display scales users have: screens of 96 to 192 dpi and QT_SCALE_FACTOR 1.25 to 2,
+// each expected to give the device pixel ratio in KRESLENIE_EXPECTED_SCALE, whole or not. The
+// window shows each surface pixel as a block of whole device pixels in its own colour, the
+// pointer, at whole or fractional logical pixels, lands on the surface pixel shown under it, and
+// captions and text are the size they have at 96 dpi.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QPixmap>
 #include <QPushButton>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <ostream>
@@ -28,9 +29,9 @@ void PrintTo(const QFont& font, std::ostream* out) {
 
 namespace {
 
-int expected_scale() {
+double expected_scale() {
     const char* scale = std::getenv("KRESLENIE_EXPECTED_SCALE");
-    return scale ? std::atoi(scale) : 0;
+    return scale ? std::atof(scale) : 0;
 }
 
 class HighDpi : public form_test::FormTest {
@@ -38,59 +39,119 @@ protected:
     void SetUp() override {
         FormTest::SetUp();
         ASSERT_GT(expected_scale(), 0) << "KRESLENIE_EXPECTED_SCALE is not set";
-        ASSERT_EQ(Form1->Image1->devicePixelRatio(), expected_scale());
+        ASSERT_DOUBLE_EQ(Form1->devicePixelRatioF(), expected_scale());
     }
 
     static const raster::Raster& pixels() { return Form1->Image1->Canvas().Pixels(); }
+
+    // The window's device pixels as the window system was last given them, once every repaint
+    // asked for is done.
+    static QImage shown() {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        // The offscreen platform's backing store keeps what was flushed in an image of its own.
+        auto* store = dynamic_cast<QImage*>(Form1->backingStore()->paintDevice());
+        if (!store) {
+            ADD_FAILURE() << "the backing store keeps no image";
+            return {};
+        }
+        return store->convertToFormat(QImage::Format_RGB32);
+    }
 };
 
-TEST_F(HighDpi, EverySurfacePixelIsAUniformBlockOfItsColour) {
-    // Random rings, a one-pixel grid on top and a freehand diagonal: edges everywhere.
-    Form1->Button6->click();
-    Form1->Button7->click();
-    TCanvas& canvas = Form1->Image1->Canvas();
-    canvas.MoveTo(3, 5);
-    canvas.LineTo(200, 217);
+// The drawing area's corner among the window's device pixels: the one nearest its logical corner.
+QPoint area_corner() {
+    return (QPointF(Form1->Image1->pos()) * expected_scale()).toPoint();
+}
 
-    std::set<raster::Pixel> colours;
-    for (int y = 0; y < pixels().height(); ++y) {
-        for (int x = 0; x < pixels().width(); ++x) colours.insert(pixels().at(x, y));
-    }
-    ASSERT_GE(colours.size(), 3u) << "the figures drew nothing to look at";
+// The device pixels that surface pixel s of a side takes, of `device` for `surface` pixels: from
+// the first at or past its share of the side, up to the next one's.
+struct Block {
+    int first;
+    int end;
+};
 
-    const int k = expected_scale();
-    QPixmap shot = Form1->Image1->grab();
-    ASSERT_EQ(shot.devicePixelRatio(), k);
-    ASSERT_EQ(shot.size(), QSize(220 * k, 220 * k));
-    QImage screen = shot.toImage().convertToFormat(QImage::Format_RGB32);
+Block block_of(int s, int surface, int device) {
+    auto start = [&](int t) { return int(std::ceil(double(t) * device / surface - 1e-9)); };
+    return {start(s), start(s + 1)};
+}
 
+// Every surface pixel is a block of whole device pixels, all of its colour, whose sizes are the
+// factor rounded down or up; the blocks tile round(220 x factor) device pixels from the corner.
+int blocks_off(const QImage& screen, const char* after) {
+    const double k = expected_scale();
+    const int device = int(std::lround(220 * k));
+    const QPoint corner = area_corner();
+    const raster::Raster& surface = Form1->Image1->Canvas().Pixels();
     int wrong = 0;
-    for (int y = 0; y < pixels().height(); ++y) {
-        for (int x = 0; x < pixels().width(); ++x) {
-            raster::Pixel want = pixels().at(x, y);
-            for (int dy = 0; dy < k; ++dy) {
-                for (int dx = 0; dx < k; ++dx) {
-                    QRgb got = screen.pixel(k * x + dx, k * y + dy);
+    for (int s = 0; s < 220; ++s) {
+        Block b = block_of(s, 220, device);
+        int size = b.end - b.first;
+        if (size != int(std::floor(k)) && size != int(std::ceil(k))) {
+            ADD_FAILURE() << "surface pixel " << s << " takes " << size << " device pixels";
+        }
+    }
+    EXPECT_EQ(block_of(219, 220, device).end, device);
+    for (int y = 0; y < 220; ++y) {
+        Block rows = block_of(y, 220, device);
+        for (int x = 0; x < 220; ++x) {
+            Block columns = block_of(x, 220, device);
+            raster::Pixel want = surface.at(x, y);
+            for (int dy = rows.first; dy < rows.end; ++dy) {
+                for (int dx = columns.first; dx < columns.end; ++dx) {
+                    QRgb got = screen.pixel(corner + QPoint(dx, dy));
                     if (got == want) continue;
-                    if (++wrong <= 10) {
-                        ADD_FAILURE() << "surface pixel (" << x << ", " << y << ") is " << std::hex
-                                      << want << " but screen pixel (" << std::dec << k * x + dx
-                                      << ", " << k * y + dy << ") is " << std::hex << got;
+                    if (++wrong <= 5) {
+                        ADD_FAILURE()
+                            << "after " << after << ", surface pixel (" << x << ", " << y << ") is "
+                            << std::hex << want << " but device pixel (" << std::dec << dx << ", "
+                            << dy << ") of the area is " << std::hex << got;
                     }
                 }
             }
         }
     }
-    EXPECT_EQ(wrong, 0) << "screen pixels that differ from their surface pixel";
+    return wrong;
 }
 
-// A drag given in logical coordinates of the drawing area; at device pixel ratio 2 a half
-// coordinate is the second device pixel of a surface pixel.
+TEST_F(HighDpi, EverySurfacePixelIsAWholeBlockOfItsColourAfterEveryRepaint) {
+    ASSERT_EQ(Form1->Image1->grab().size(), QSize(int(std::lround(220 * expected_scale())),
+                                                  int(std::lround(220 * expected_scale()))));
+    // The board redraws the whole area; a freehand stroke and the text each only their boxes,
+    // whose edges a fractional factor puts inside device pixels.
+    Form1->Button7->click();
+    EXPECT_EQ(blocks_off(shown(), "Sachovnica"), 0);
+
+    TCanvas& canvas = Form1->Image1->Canvas();
+    canvas.Pen.Color = RGBToColor(200, 30, 40);
+    QPoint previous(3, 5);
+    canvas.MoveTo(previous.x(), previous.y());
+    for (int i = 1; i <= 40; ++i) {
+        QPoint next(3 + 5 * i, 5 + (i % 2 ? 7 : 0) + 4 * i);
+        canvas.LineTo(next.x(), next.y());
+        shown();
+    }
+    EXPECT_EQ(blocks_off(shown(), "a stroke"), 0);
+
+    for (uint32_t tick : {1u, 7u, 42u}) {
+        fix_tick(tick);
+        Form1->Button1->click();
+        shown();
+    }
+    EXPECT_EQ(blocks_off(shown(), "Pis"), 0);
+
+    std::set<raster::Pixel> colours;
+    for (int y = 0; y < pixels().height(); ++y) {
+        for (int x = 0; x < pixels().width(); ++x) colours.insert(pixels().at(x, y));
+    }
+    EXPECT_GE(colours.size(), 4u) << "the figures drew nothing to look at";
+}
+
+// A drag given in logical coordinates of the drawing area; at fractional factors a position may
+// lie in a block whose surface pixel is not its whole part.
 struct Drag {
     QPointF press;
     QPointF to;
-    QPoint first;  // the surface pixel the stroke starts on
-    QPoint end;    // the surface pixel it stops short of
 };
 
 void PrintTo(const Drag& drag, std::ostream* out) {
@@ -122,21 +183,43 @@ Pixels without(const Pixels& from, const Pixels& taken) {
     return rest;
 }
 
-TEST_P(PointerAtHighDpi, DrawsOnThePixelUnderThePointer) {
+// Every surface pixel in a colour of its own, from its coordinates.
+void paint_coordinates(TCanvas& canvas) {
+    for (int y = 0; y < 220; ++y) {
+        for (int x = 0; x < 220; ++x) {
+            canvas.Brush.Color = RGBToColor(uint8_t(x), uint8_t(y), 0);
+            canvas.FillRect(x, y, x + 1, y + 1);
+        }
+    }
+}
+
+TEST_P(PointerAtHighDpi, DrawsOnThePixelShownUnderThePointer) {
     const Drag& drag = GetParam();
+    // Which surface pixel the window shows at the pointer's device pixel, read off the screen.
+    paint_coordinates(Form1->Image1->Canvas());
+    const QImage screen = shown();
+    auto under = [&](QPointF at) {
+        QPointF device = QPointF(Form1->Image1->mapTo(Form1, at)) * expected_scale();
+        QRgb seen =
+            screen.pixel(int(std::floor(device.x() + 1e-9)), int(std::floor(device.y() + 1e-9)));
+        return QPoint(qRed(seen), qGreen(seen));
+    };
+    const QPoint first = under(drag.press), end = under(drag.to);
+
     Form1->Button2->click();
     Form1->Image1->Canvas().Pen.Color = clBlack;
     const raster::Pixel white = raster::pixel_from_bgr(clWhite);
-
     send(QEvent::MouseButtonPress, drag.press, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, drag.to, Qt::LeftButton, Qt::NoButton);
     send(QEvent::MouseButtonRelease, drag.to, Qt::NoButton, Qt::LeftButton);
 
     // Every stroke here runs along a row or a column, so its pixels are easy to name.
-    QPoint step((drag.end.x() > drag.first.x()) - (drag.end.x() < drag.first.x()),
-                (drag.end.y() > drag.first.y()) - (drag.end.y() < drag.first.y()));
+    ASSERT_TRUE(first.x() == end.x() || first.y() == end.y())
+        << "(" << first.x() << ", " << first.y() << ") to (" << end.x() << ", " << end.y() << ")";
+    QPoint step((end.x() > first.x()) - (end.x() < first.x()),
+                (end.y() > first.y()) - (end.y() < first.y()));
     Pixels expected;
-    for (QPoint p = drag.first; p != drag.end; p += step) expected.insert({p.x(), p.y()});
+    for (QPoint p = first; p != end; p += step) expected.insert({p.x(), p.y()});
     Pixels drawn;
     for (int y = 0; y < pixels().height(); ++y) {
         for (int x = 0; x < pixels().width(); ++x) {
@@ -147,13 +230,17 @@ TEST_P(PointerAtHighDpi, DrawsOnThePixelUnderThePointer) {
     EXPECT_EQ(without(drawn, expected), Pixels{}) << "pixels drawn off the stroke";
 }
 
-INSTANTIATE_TEST_SUITE_P(WholeAndHalfPixels, PointerAtHighDpi,
-                         testing::Values(Drag{{30, 40}, {50, 40}, {30, 40}, {50, 40}},
-                                         Drag{{30.5, 60.5}, {50.5, 60.5}, {30, 60}, {50, 60}},
-                                         Drag{{100.5, 10}, {100.5, 30.5}, {100, 10}, {100, 30}},
-                                         Drag{{0, 0}, {0.5, 219.5}, {0, 0}, {0, 219}},
-                                         Drag{{219.5, 219.5}, {219.5, 200}, {219, 219}, {219, 200}},
-                                         Drag{{219.5, 0.5}, {180, 0.5}, {219, 0}, {180, 0}}));
+// Whole and half pixels, the far side of a block at 1.25 (5.5: device 6 of the second block of
+// 2) and at 1.5 (5.2: device 7 of 6..7), the first device pixel of a block (5.6 at 1.25), and the
+// area's edges.
+INSTANTIATE_TEST_SUITE_P(WholeFractionalAndBlockEdges, PointerAtHighDpi,
+                         testing::Values(Drag{{30, 40}, {50, 40}}, Drag{{30.5, 60.5}, {50.5, 60.5}},
+                                         Drag{{100.5, 10}, {100.5, 30.5}},
+                                         Drag{{5.5, 90}, {45.5, 90}}, Drag{{5.2, 91}, {5.2, 120.2}},
+                                         Drag{{5.6, 92.4}, {65.6, 92.4}},
+                                         Drag{{0, 0}, {0.5, 219.5}},
+                                         Drag{{219.5, 219.5}, {219.5, 200}},
+                                         Drag{{219.9, 0.5}, {180.3, 0.5}}));
 
 // Each button's font, measured on the button as the screen shows it, is the desktop's font as at
 // 96 dpi, so every caption has the room around it that it has at 96 dpi.

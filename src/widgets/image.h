@@ -5,6 +5,7 @@
 
 #include "surface/canvas.h"
 #include "widgets/events.h"
+#include "widgets/pixel.h"
 
 // Shows a drawing surface and reports the mouse over it. The surface is made on the first
 // Canvas() call at the control's size of that moment and keeps that size for good.
@@ -28,5 +29,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    Blocks across() const;
+    Blocks down() const;
+    QPointF exact_corner() const;
+    QRect shown_area(const raster::Box& box) const;
+    QPoint surface_point(const QMouseEvent& event) const;
+
     std::unique_ptr<TCanvas> canvas_;
 };
