@@ -19,6 +19,7 @@
 #include <iterator>
 #include <ostream>
 #include <set>
+#include <vector>
 
 #include "form_fixture.h"
 
@@ -64,50 +65,39 @@ QPoint area_corner() {
     return (QPointF(Form1->Image1->pos()) * expected_scale()).toPoint();
 }
 
-// The device pixels that surface pixel s of a side takes, of `device` for `surface` pixels: from
-// the first at or past its share of the side, up to the next one's.
-struct Block {
-    int first;
-    int end;
-};
-
-Block block_of(int s, int surface, int device) {
-    auto start = [&](int t) { return int(std::ceil(double(t) * device / surface - 1e-9)); };
-    return {start(s), start(s + 1)};
+// The surface pixel under the centre of device pixel d of a side, the area being `device` device
+// pixels across for 220 surface pixels: nearest-neighbour sampling.
+int sampled(int d, int device) {
+    return int(std::floor((d + 0.5) * 220 / device));
 }
 
-// Every surface pixel is a block of whole device pixels, all of its colour, whose sizes are the
-// factor rounded down or up; the blocks tile round(220 x factor) device pixels from the corner.
+// Every device pixel of the area shows the surface pixel under its centre, so that each surface
+// pixel is a block of whole device pixels of its colour, of the factor rounded down or up, and
+// the blocks tile round(220 x factor) device pixels from the corner.
 int blocks_off(const QImage& screen, const char* after) {
     const double k = expected_scale();
     const int device = int(std::lround(220 * k));
+    std::vector<int> sizes(220);
+    for (int d = 0; d < device; ++d) ++sizes[size_t(sampled(d, device))];
+    for (int s = 0; s < 220; ++s) {
+        if (sizes[size_t(s)] != int(std::floor(k)) && sizes[size_t(s)] != int(std::ceil(k))) {
+            ADD_FAILURE() << "surface pixel " << s << " takes " << sizes[size_t(s)]
+                          << " device pixels";
+        }
+    }
     const QPoint corner = area_corner();
     const raster::Raster& surface = Form1->Image1->Canvas().Pixels();
     int wrong = 0;
-    for (int s = 0; s < 220; ++s) {
-        Block b = block_of(s, 220, device);
-        int size = b.end - b.first;
-        if (size != int(std::floor(k)) && size != int(std::ceil(k))) {
-            ADD_FAILURE() << "surface pixel " << s << " takes " << size << " device pixels";
-        }
-    }
-    EXPECT_EQ(block_of(219, 220, device).end, device);
-    for (int y = 0; y < 220; ++y) {
-        Block rows = block_of(y, 220, device);
-        for (int x = 0; x < 220; ++x) {
-            Block columns = block_of(x, 220, device);
+    for (int dy = 0; dy < device; ++dy) {
+        for (int dx = 0; dx < device; ++dx) {
+            const int x = sampled(dx, device), y = sampled(dy, device);
             raster::Pixel want = surface.at(x, y);
-            for (int dy = rows.first; dy < rows.end; ++dy) {
-                for (int dx = columns.first; dx < columns.end; ++dx) {
-                    QRgb got = screen.pixel(corner + QPoint(dx, dy));
-                    if (got == want) continue;
-                    if (++wrong <= 5) {
-                        ADD_FAILURE()
-                            << "after " << after << ", surface pixel (" << x << ", " << y << ") is "
-                            << std::hex << want << " but device pixel (" << std::dec << dx << ", "
-                            << dy << ") of the area is " << std::hex << got;
-                    }
-                }
+            QRgb got = screen.pixel(corner + QPoint(dx, dy));
+            if (got == want) continue;
+            if (++wrong <= 5) {
+                ADD_FAILURE() << "after " << after << ", surface pixel (" << x << ", " << y
+                              << ") is " << std::hex << want << " but device pixel (" << std::dec
+                              << dx << ", " << dy << ") of the area is " << std::hex << got;
             }
         }
     }
@@ -230,15 +220,14 @@ TEST_P(PointerAtHighDpi, DrawsOnThePixelShownUnderThePointer) {
     EXPECT_EQ(without(drawn, expected), Pixels{}) << "pixels drawn off the stroke";
 }
 
-// Whole and half pixels, the far side of a block at 1.25 (5.5: device 6 of the second block of
-// 2) and at 1.5 (5.2: device 7 of 6..7), the first device pixel of a block (5.6 at 1.25), and the
-// area's edges.
+// Whole and half pixels; positions whose device pixel shows another surface pixel than their
+// whole part (1.6 and 0.8 at 1.25, 2.8 and 0.8 at 1.5, 5 at 1.75); the area's edges.
 INSTANTIATE_TEST_SUITE_P(WholeFractionalAndBlockEdges, PointerAtHighDpi,
                          testing::Values(Drag{{30, 40}, {50, 40}}, Drag{{30.5, 60.5}, {50.5, 60.5}},
                                          Drag{{100.5, 10}, {100.5, 30.5}},
-                                         Drag{{5.5, 90}, {45.5, 90}}, Drag{{5.2, 91}, {5.2, 120.2}},
-                                         Drag{{5.6, 92.4}, {65.6, 92.4}},
-                                         Drag{{0, 0}, {0.5, 219.5}},
+                                         Drag{{1.6, 90}, {45.5, 90}}, Drag{{2.8, 91}, {2.8, 120.2}},
+                                         Drag{{5, 92.4}, {65.6, 92.4}},
+                                         Drag{{0.8, 150}, {0.8, 100}}, Drag{{0, 0}, {0.5, 219.5}},
                                          Drag{{219.5, 219.5}, {219.5, 200}},
                                          Drag{{219.9, 0.5}, {180.3, 0.5}}));
 
