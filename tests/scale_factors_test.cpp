@@ -1,4 +1,5 @@
-// The factor used instead of Qt's where that is below 1 or the window would not fit at it.
+// What the variables ask for, left out where Qt could not start at it, and the factor used
+// instead of Qt's where that is below 1 or the window would not fit at it.
 #include "platform/scale_factors.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,37 @@
 #include <limits>
 
 namespace {
+
+TEST(ScaleFactors, FactorsQtCannotStartAtAreNotUsable) {
+    struct Case {
+        const char* text;
+        bool usable;
+    } cases[] = {
+        {"1", true},   {"1.25", true}, {"1.5", true},   {"0.5", true},       {"1e9", true},
+        {"inf", true}, {"nan", false}, {"-5", false},   {"0", false},        {"x", false},
+        {"", false},   {"2x", false},  {"-inf", false}, {"1e999999", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(scale_factors::usable_factor(c.text), c.usable) << c.text;
+}
+
+TEST(ScaleFactors, ScreenFactorsKeepTheirNamesAndLoseWhatQtCannotStartAt) {
+    struct Case {
+        const char* setting;
+        const char* kept;
+    } cases[] = {
+        {"1.25", "1.25"},
+        {"screen=1.25;", "screen=1.25"},
+        {"x;-5;;1e9", "1e9"},
+        {"2;1.5", "2;1.5"},
+        {"HDMI-1=1.5;DP-2=3", "HDMI-1=1.5;DP-2=3"},
+        {"DP-2=nan;DP-3=1.2", "DP-3=1.2"},
+        {";;", ""},
+        {"x", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scale_factors::usable_screen_factors(c.setting), c.kept) << c.setting;
+    }
+}
 
 const QSize main_window{341, 247};
 

@@ -1,6 +1,7 @@
 #include "platform/scale_factors.h"
 
 #include <QGuiApplication>
+#include <QList>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,20 @@ namespace {
 constexpr QSize frame{16, 48};
 
 }  // namespace
+
+bool usable_factor(QByteArrayView text) {
+    bool ok = false;
+    double factor = text.toByteArray().toDouble(&ok);
+    return ok && factor > 0;
+}
+
+QByteArray usable_screen_factors(QByteArrayView setting) {
+    QList<QByteArray> kept;
+    for (const QByteArray& entry : setting.toByteArray().split(';')) {
+        if (usable_factor(entry.mid(entry.lastIndexOf('=') + 1))) kept << entry;
+    }
+    return kept.join(';');
+}
 
 int largest_fitting(QSize window, QSize available) {
     int across = (available.width() - frame.width()) / std::max(1, window.width());
@@ -38,6 +53,19 @@ std::optional<int> restart_factor(double asked, const Screen& screen, QSize wind
 void take_desktop_factor() {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    qunsetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR") &&
+        !usable_factor(qgetenv("QT_SCALE_FACTOR"))) {
+        qunsetenv("QT_SCALE_FACTOR");
+    }
+    if (qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")) {
+        QByteArray factors = usable_screen_factors(qgetenv("QT_SCREEN_SCALE_FACTORS"));
+        if (factors.isEmpty()) {
+            qunsetenv("QT_SCREEN_SCALE_FACTORS");
+        } else {
+            qputenv("QT_SCREEN_SCALE_FACTORS", factors);
+        }
+    }
 }
 
 std::optional<Screen> primary_screen() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSize>
 #include <optional>
 
@@ -10,6 +11,14 @@ namespace scale_factors {
 // The largest factor anyone can mean: a window of one pixel at this factor is as wide as the
 // widest window X11 can make.
 inline constexpr int largest = 32767;
+
+// Whether Qt can start at the factor in this text: a number above 0. Qt takes NaN, 0 and
+// negative numbers too, and its screens then have no size.
+bool usable_factor(QByteArrayView text);
+
+// QT_SCREEN_SCALE_FACTORS ("2;1.5" or "NAME=2;NAME=1.5") without the entries whose factor is not
+// usable, so that those screens keep the factors Qt gives them.
+QByteArray usable_screen_factors(QByteArrayView setting);
 
 // The largest whole factor at which a window of this client size and a window manager's frame
 // fit into an available area of this many device pixels; at least 1.
@@ -26,7 +35,8 @@ struct Screen {
 // down to the largest at which the window fits; nothing where Qt's factor stays.
 std::optional<int> restart_factor(double asked, const Screen& screen, QSize window);
 
-// Has Qt take the desktop's factor as it is, fractional too.
+// Has Qt take the desktop's factor as it is, fractional too, leaving out factors in the
+// environment that Qt cannot start at; a rounding policy set outside is not taken.
 void take_desktop_factor();
 
 // The primary screen as Qt has started on it, if there is one.
