@@ -86,6 +86,10 @@ Blocks TImage::down() const {
     return {surface, std::max(1, qRound(surface * devicePixelRatioF()))};
 }
 
+bool TImage::whole_factor() const {
+    return devicePixelRatioF() == std::floor(devicePixelRatioF());
+}
+
 // The control's corner in the window's device pixels, where the factor may put it between two.
 QPointF TImage::exact_corner() const {
     return QPointF(mapTo(window(), QPoint(0, 0))) * devicePixelRatioF();
@@ -95,8 +99,8 @@ QPointF TImage::exact_corner() const {
 // corner, in logical pixels.
 QRect TImage::shown_area(const raster::Box& box) const {
     QRect changed(box.left, box.top, box.right - box.left, box.bottom - box.top);
+    if (whole_factor()) return changed;
     const qreal ratio = devicePixelRatioF();
-    if (ratio == std::floor(ratio)) return changed;
     const QPointF shift = QPointF(exact_corner().toPoint()) - exact_corner();
     const QRectF blocks =
         QRectF(QPointF(across().device_at(box.left), down().device_at(box.top)),
@@ -111,6 +115,8 @@ QRect TImage::shown_area(const raster::Box& box) const {
 // The surface pixel shown under the pointer. In a form the pointer router hands the control
 // exact positions; Qt's own are whole logical pixels.
 QPoint TImage::surface_point(const QMouseEvent& event) const {
+    // At a whole factor the block under the pointer is that of the logical pixel it is in.
+    if (whole_factor()) return pixel_containing(event.position());
     const QPointF corner = exact_corner();
     // Qt divided the window system's device position by the factor; multiplied back, a whole
     // device pixel can come out a hair below itself.
@@ -121,27 +127,40 @@ QPoint TImage::surface_point(const QMouseEvent& event) const {
 
 void TImage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    // Device pixels from the one nearest the control's corner: every surface pixel becomes a
-    // block of whole device pixels, none blended with its neighbours by a fractional factor.
+    QRect surface_rect;
+    if (canvas_ && !whole_factor()) {
+        paint_blocks(painter, *event);
+        return;
+    }
+    if (canvas_) {
+        // At a whole factor k each surface pixel is one logical pixel, which Qt's painter puts on
+        // k x k device pixels, unsmoothed.
+        QImage surface = image_view(canvas_->Pixels());
+        surface_rect = surface.rect();
+        QRect area = event->rect() & surface_rect;
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(area.topLeft(), surface, area);
+    }
+    // Where there is no surface, what the form would show there.
+    if (surface_rect.contains(event->rect())) return;
+    for (const QRect& rest : event->region() - surface_rect) {
+        painter.fillRect(rest, palette().window());
+    }
+}
+
+// At a fractional factor Qt's painter would put surface pixels between device pixels: this paints
+// in device pixels from the one nearest the control's corner instead, each surface pixel a block
+// of whole device pixels, none blended with its neighbours.
+void TImage::paint_blocks(QPainter& painter, const QPaintEvent& event) {
     const QTransform to_device = painter.deviceTransform();
     const QPoint corner = to_device.map(QPointF(0, 0)).toPoint();
     painter.setWorldTransform(QTransform::fromTranslate(corner.x(), corner.y()) *
                               to_device.inverted());
-    const QRect asked =
-        to_device.mapRect(QRectF(event->rect())).toAlignedRect().translated(-corner);
-    QRect shown;
-    if (canvas_) {
-        const Blocks x = across(), y = down();
-        shown = QRect(0, 0, x.device, y.device);
-        const QRect area = asked & shown;
-        if (x.device == x.surface && y.device == y.surface) {
-            painter.drawImage(area.topLeft(), image_view(canvas_->Pixels()), area);
-        } else {
-            painter.drawImage(area.topLeft(), enlarged(canvas_->Pixels(), area, x, y));
-        }
-    }
-    // Where there is no surface, what the form would show there.
-    if (shown.contains(asked)) return;
+    const QRect asked = to_device.mapRect(QRectF(event.rect())).toAlignedRect().translated(-corner);
+    const Blocks x = across(), y = down();
+    const QRect shown(0, 0, x.device, y.device);
+    const QRect area = asked & shown;
+    painter.drawImage(area.topLeft(), enlarged(canvas_->Pixels(), area, x, y));
     for (const QRect& rest : QRegion(asked) - shown) painter.fillRect(rest, palette().window());
 }
 

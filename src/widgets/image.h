@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainter>
 #include <QWidget>
 #include <memory>
 
@@ -29,11 +30,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    bool whole_factor() const;
     Blocks across() const;
     Blocks down() const;
     QPointF exact_corner() const;
     QRect shown_area(const raster::Box& box) const;
     QPoint surface_point(const QMouseEvent& event) const;
+    void paint_blocks(QPainter& painter, const QPaintEvent& event);
 
     std::unique_ptr<TCanvas> canvas_;
 };
