@@ -54,6 +54,10 @@ QImage enlarged(const raster::Raster& surface, QRect from, Blocks across, Blocks
     return blocks;
 }
 
+bool is_whole(qreal ratio) {
+    return ratio == std::floor(ratio);
+}
+
 }  // namespace
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
@@ -78,36 +82,27 @@ TCanvas& TImage::Canvas() {
     return *canvas_;
 }
 
-Blocks TImage::across() const {
-    int surface = std::max(1, canvas_ ? int(canvas_->Width()) : width());
-    return {surface, std::max(1, qRound(surface * devicePixelRatioF()))};
-}
-
-Blocks TImage::down() const {
-    int surface = std::max(1, canvas_ ? int(canvas_->Height()) : height());
-    return {surface, std::max(1, qRound(surface * devicePixelRatioF()))};
-}
-
-bool TImage::whole_factor() const {
-    const qreal ratio = devicePixelRatioF();
-    return ratio == std::floor(ratio);
-}
-
-// The control's corner in the window's device pixels, where the factor may put it between two.
-QPointF TImage::exact_corner() const {
-    return QPointF(mapTo(window(), QPoint(0, 0))) * devicePixelRatioF();
+// The surface's blocks at a factor, and the control's corner in the window's device pixels,
+// where the factor may put it between two.
+TImage::Placement TImage::placement(qreal ratio) const {
+    const int width = std::max(1, canvas_ ? int(canvas_->Width()) : this->width());
+    const int height = std::max(1, canvas_ ? int(canvas_->Height()) : this->height());
+    return {{width, std::max(1, qRound(width * ratio))},
+            {height, std::max(1, qRound(height * ratio))},
+            QPointF(mapTo(window(), QPoint(0, 0))) * ratio};
 }
 
 // What a change of the surface's box shows on: its blocks, from the device pixel nearest the
 // corner, in logical pixels.
 QRect TImage::shown_area(const raster::Box& box) const {
     QRect changed(box.left, box.top, box.right - box.left, box.bottom - box.top);
-    if (whole_factor()) return changed;
     const qreal ratio = devicePixelRatioF();
-    const QPointF shift = QPointF(exact_corner().toPoint()) - exact_corner();
+    if (is_whole(ratio)) return changed;
+    const Placement at = placement(ratio);
+    const QPointF shift = QPointF(at.corner.toPoint()) - at.corner;
     const QRectF blocks =
-        QRectF(QPointF(across().device_at(box.left), down().device_at(box.top)),
-               QPointF(across().device_at(box.right), down().device_at(box.bottom)))
+        QRectF(QPointF(at.across.device_at(box.left), at.down.device_at(box.top)),
+               QPointF(at.across.device_at(box.right), at.down.device_at(box.bottom)))
             .translated(shift);
     // Qt rounds a logical rectangle to device pixels, which can leave out a row of the blocks'
     // edge; a logical pixel more on each side takes it in.
@@ -118,9 +113,10 @@ QRect TImage::shown_area(const raster::Box& box) const {
 // The surface pixel shown under the pointer. In a form the pointer router hands the control
 // exact positions; Qt's own are whole logical pixels.
 QPoint TImage::surface_point(const QMouseEvent& event) const {
-    // At a whole factor the block under the pointer is that of the logical pixel it is in.
-    if (whole_factor()) return pixel_containing(event.position());
     const qreal ratio = devicePixelRatioF();
+    // At a whole factor the block under the pointer is that of the logical pixel it is in.
+    if (is_whole(ratio)) return pixel_containing(event.position());
+    const Placement at = placement(ratio);
     // The screen's pixels are those of the window's buffer. On Wayland the title bar that the
     // program draws itself begins the buffer, and Qt starts the window's content at the device
     // pixel nearest the title bar's edge.
@@ -129,20 +125,21 @@ QPoint TImage::surface_point(const QMouseEvent& event) const {
         const QMargins margins = window()->windowHandle()->frameMargins();
         decoration = QPointF(margins.left(), margins.top()) * ratio;
     }
-    const QPointF exact = decoration + exact_corner();
-    const QPointF drawn = QPointF(decoration.toPoint() + exact_corner().toPoint());
+    const QPointF exact = decoration + at.corner;
+    const QPointF drawn = QPointF(decoration.toPoint() + at.corner.toPoint());
     // A pointer on a device pixel's edge can come out a little short of it: Wayland gives its
     // position in 1/256 of a logical pixel, and mutter maps it to the window 0.03 device pixels
     // off where it shows the window's buffer. A sixteenth takes such a point as on the pixel.
     const QPointF on_device = exact + event.position() * ratio - drawn + QPointF(0.0625, 0.0625);
-    return {across().surface_at(on_device.x()), down().surface_at(on_device.y())};
+    return {at.across.surface_at(on_device.x()), at.down.surface_at(on_device.y())};
 }
 
 void TImage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     QRect surface_rect;
-    if (canvas_ && !whole_factor()) {
-        paint_blocks(painter, *event);
+    const qreal ratio = devicePixelRatioF();
+    if (canvas_ && !is_whole(ratio)) {
+        paint_blocks(painter, *event, placement(ratio));
         return;
     }
     if (canvas_) {
@@ -164,16 +161,15 @@ void TImage::paintEvent(QPaintEvent* event) {
 // At a fractional factor Qt's painter would put surface pixels between device pixels: this paints
 // in device pixels from the one nearest the control's corner instead, each surface pixel a block
 // of whole device pixels, none blended with its neighbours.
-void TImage::paint_blocks(QPainter& painter, const QPaintEvent& event) {
+void TImage::paint_blocks(QPainter& painter, const QPaintEvent& event, const Placement& at) {
     const QTransform to_device = painter.deviceTransform();
     const QPoint corner = to_device.map(QPointF(0, 0)).toPoint();
     painter.setWorldTransform(QTransform::fromTranslate(corner.x(), corner.y()) *
                               to_device.inverted());
     const QRect asked = to_device.mapRect(QRectF(event.rect())).toAlignedRect().translated(-corner);
-    const Blocks x = across(), y = down();
-    const QRect shown(0, 0, x.device, y.device);
+    const QRect shown(0, 0, at.across.device, at.down.device);
     const QRect area = asked & shown;
-    painter.drawImage(area.topLeft(), enlarged(canvas_->Pixels(), area, x, y));
+    painter.drawImage(area.topLeft(), enlarged(canvas_->Pixels(), area, at.across, at.down));
     for (const QRect& rest : QRegion(asked) - shown) painter.fillRect(rest, palette().window());
 }
 

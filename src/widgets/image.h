@@ -30,13 +30,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    bool whole_factor() const;
-    Blocks across() const;
-    Blocks down() const;
-    QPointF exact_corner() const;
+    struct Placement {
+        Blocks across;
+        Blocks down;
+        QPointF corner;
+    };
+    Placement placement(qreal ratio) const;
     QRect shown_area(const raster::Box& box) const;
     QPoint surface_point(const QMouseEvent& event) const;
-    void paint_blocks(QPainter& painter, const QPaintEvent& event);
+    void paint_blocks(QPainter& painter, const QPaintEvent& event, const Placement& at);
 
     std::unique_ptr<TCanvas> canvas_;
 };
