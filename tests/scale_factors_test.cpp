@@ -1,38 +1,39 @@
-// Whole scale factors: what the variables ask for, made whole and bounded before Qt starts.
+// What the variables ask for, left out where Qt could not start at it, and a window too large
+// for any window system.
 #include "platform/scale_factors.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(ScaleFactors, AskedFactorsBecomeWholeWithinOneAndTheLargestAnyScreenTakes) {
+TEST(ScaleFactors, FactorsQtCannotStartAtGoAndTheLargestAreBounded) {
     struct Case {
         const char* text;
-        std::optional<int> factor;
+        std::optional<QByteArray> usable;
     } cases[] = {
-        {"1", 1},           {"1.4", 1},   {"1.5", 2},     {"2", 2},         {"0.5", 1},
-        {"0.01", 1},        {"100", 100}, {"1e9", 32767}, {"inf", 32767},   {"96.4", 96},
-        {"32767.4", 32767}, {"nan", {}},  {"-5", {}},     {"0", {}},        {"x", {}},
-        {"", {}},           {"2x", {}},   {"-inf", {}},   {"1e999999", {}},
+        {"1", "1"},       {"1.25", "1.25"}, {"1.5", "1.5"}, {"0.5", "0.5"}, {"100", "100"},
+        {"1e9", "32767"}, {"inf", "32767"}, {"nan", {}},    {"-5", {}},     {"0", {}},
+        {"x", {}},        {"", {}},         {"2x", {}},     {"-inf", {}},   {"1e999999", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(scale_factors::rounded(c.text), c.factor) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(scale_factors::usable_factor(c.text), c.usable) << c.text;
 }
 
-TEST(ScaleFactors, ScreenFactorsKeepTheirNamesAndLoseWhatQtPassesOver) {
+TEST(ScaleFactors, ScreenFactorsKeepTheirNamesAndLoseWhatQtCannotStartAt) {
     struct Case {
         const char* setting;
-        const char* whole;
+        const char* kept;
     } cases[] = {
-        {"1.5", "2"},
+        {"1.25", "1.25"},
+        {"screen=1.25;", "screen=1.25"},
         {"x;-5;;1e9", "32767"},
-        {"2;1.5", "2;2"},
-        {"HDMI-1=1.5;DP-2=3", "HDMI-1=2;DP-2=3"},
-        {"DP-2=nan;DP-3=1.2", "DP-3=1"},
+        {"2;1.5", "2;1.5"},
+        {"HDMI-1=1.5;DP-2=3", "HDMI-1=1.5;DP-2=3"},
+        {"DP-2=nan;DP-3=1.2;HDMI-1=inf", "DP-3=1.2;HDMI-1=32767"},
         {";;", ""},
         {"x", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(scale_factors::rounded_screen_factors(c.setting), c.whole) << c.setting;
+        EXPECT_EQ(scale_factors::usable_screen_factors(c.setting), c.kept) << c.setting;
     }
 }
 

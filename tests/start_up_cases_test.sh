@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Start-up at scale factors and on set-ups that used to stop the program without a word, or hold
 # it without end: each case ends with a window whose client area is the 96-dpi one enlarged by
-# the factor asked, or with one line and status 1. Prints what
-# happened, the lines printed and the seconds to the window or to the exit; the times are
-# reported, not checked, and the 20 s limit only keeps a broken run from hanging.
+# the desktop's factor, or with one line and status 1. Prints what happened, the lines printed
+# and the seconds to the window or to the exit; the times are reported, not checked, and the
+# 20 s limit only keeps a broken run from hanging.
 # usage: tests/start_up_cases_test.sh PROGRAM CASE   (one case, on a private X server of its own)
 #        tests/start_up_cases_test.sh --list         (the cases, one a line)
 set -uo pipefail
@@ -61,16 +61,18 @@ case_scale_1e9() { check "" exit:1 "$(too_large 32767)" QT_SCALE_FACTOR=1e9; }
 case_scale_inf() { check "" exit:1 "$(too_large 32767)" QT_SCALE_FACTOR=inf; }
 case_scale_4_wider_than_screen() { check "" window:1364x988 "" QT_SCALE_FACTOR=4; }
 case_scale_nan() { check "" $plain "" QT_SCALE_FACTOR=nan; }
-case_xft_dpi_10000() { check "--dpi 10000" exit:1 "$(too_large 104)"; }
+case_xft_dpi_10000() {
+    check "--dpi 10000" exit:1 "cannot show the window: at the scale factor 104.167 it would be 35521 x 25729 pixels, more than the 32767 a side of a window can have"
+}
 case_screen_factors_garbage() {
     check "" exit:1 "$(too_large 32767)" "QT_SCREEN_SCALE_FACTORS=x;-5;;1e9"
 }
-case_screen_factor_1_5() { check "" window:682x494 "" QT_SCREEN_SCALE_FACTORS=1.5; }
-case_screen_factor_1_5_pass_through() {
-    check "" window:682x494 "" QT_SCREEN_SCALE_FACTORS=1.5 QT_SCALE_FACTOR_ROUNDING_POLICY=PassThrough
+case_screen_factor_1_5() { check "" window:512x371 "" QT_SCREEN_SCALE_FACTORS=1.5; }
+case_screen_factor_1_5_rounding_round() {
+    check "" window:512x371 "" QT_SCREEN_SCALE_FACTORS=1.5 QT_SCALE_FACTOR_ROUNDING_POLICY=Round
 }
-case_xft_dpi_144_pass_through() {
-    check "--dpi 144" window:682x494 "" QT_SCALE_FACTOR_ROUNDING_POLICY=PassThrough
+case_xft_dpi_144_rounding_round() {
+    check "--dpi 144" window:512x371 "" QT_SCALE_FACTOR_ROUNDING_POLICY=Round
 }
 case_no_such_plugin() {
     check "" exit:1 'cannot start: Could not find the Qt platform plugin "nosuchplugin" in ""' \

@@ -7,37 +7,38 @@
 
 namespace scale_factors {
 
-std::optional<int> rounded(QByteArrayView text) {
+std::optional<QByteArray> usable_factor(QByteArrayView text) {
     bool ok = false;
     double factor = text.toByteArray().toDouble(&ok);
     if (!ok || !(factor > 0)) return std::nullopt;
-    return static_cast<int>(std::clamp(std::round(factor), 1.0, double(largest)));
+    if (factor > largest) return QByteArray::number(largest);
+    return text.toByteArray();
 }
 
-QByteArray rounded_screen_factors(QByteArrayView setting) {
+QByteArray usable_screen_factors(QByteArrayView setting) {
     QList<QByteArray> kept;
     for (const QByteArray& entry : setting.toByteArray().split(';')) {
         qsizetype equals = entry.lastIndexOf('=');
-        std::optional<int> factor = rounded(entry.mid(equals + 1));
-        if (factor) kept << entry.left(equals + 1) + QByteArray::number(*factor);
+        std::optional<QByteArray> factor = usable_factor(entry.mid(equals + 1));
+        if (factor) kept << entry.left(equals + 1) + *factor;
     }
     return kept.join(';');
 }
 
-void round_requested_factors() {
+void take_desktop_factor() {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::Round);
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     qunsetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
-        std::optional<int> factor = rounded(qgetenv("QT_SCALE_FACTOR"));
+        std::optional<QByteArray> factor = usable_factor(qgetenv("QT_SCALE_FACTOR"));
         if (factor) {
-            qputenv("QT_SCALE_FACTOR", QByteArray::number(*factor));
+            qputenv("QT_SCALE_FACTOR", *factor);
         } else {
             qunsetenv("QT_SCALE_FACTOR");
         }
     }
     if (qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")) {
-        QByteArray factors = rounded_screen_factors(qgetenv("QT_SCREEN_SCALE_FACTORS"));
+        QByteArray factors = usable_screen_factors(qgetenv("QT_SCREEN_SCALE_FACTORS"));
         if (factors.isEmpty()) {
             qunsetenv("QT_SCREEN_SCALE_FACTORS");
         } else {

@@ -30,7 +30,7 @@ TApplication* const Application = new TApplication();
 void TApplication::Initialize() {
     if (app_) return;
     send_x11_frames_through_the_connection();
-    scale_factors::round_requested_factors();
+    scale_factors::take_desktop_factor();
     // The program keeps nothing between runs, so it has nothing to tell a session manager, and Qt
     // would wait for one that accepts and never answers for good.
     unsetenv("SESSION_MANAGER");

@@ -3,9 +3,14 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
+#include "platform/window_system.h"
 #include "surface/qt_view.h"
-#include "widgets/pixel.h"
 
 namespace {
 
@@ -35,10 +40,22 @@ TShiftState shift_state(const QMouseEvent& event) {
     return shift;
 }
 
-// The surface pixel under the pointer. In a form the pointer router hands the control exact
-// positions; Qt's own are whole logical pixels.
-QPoint surface_point(const QMouseEvent& event) {
-    return pixel_containing(event.position());
+// The surface's pixels, from the device pixel at `from`, each shown as its block of device pixels.
+QImage enlarged(const raster::Raster& surface, QRect from, Blocks across, Blocks down) {
+    QImage blocks(from.size(), QImage::Format_RGB32);
+    std::vector<int> columns(size_t(from.width()));
+    for (int x = 0; x < from.width(); ++x) columns[size_t(x)] = across.surface_at(from.x() + x);
+    for (int y = 0; y < from.height(); ++y) {
+        const raster::Pixel* row =
+            surface.data() + size_t(down.surface_at(from.y() + y)) * size_t(surface.width());
+        auto* out = reinterpret_cast<raster::Pixel*>(blocks.scanLine(y));
+        for (int x = 0; x < from.width(); ++x) out[x] = row[columns[size_t(x)]];
+    }
+    return blocks;
+}
+
+bool is_whole(qreal ratio) {
+    return ratio == std::floor(ratio);
 }
 
 }  // namespace
@@ -48,7 +65,7 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
     // A stroke left open by a release outside goes on with moves of the bare pointer.
     setMouseTracking(true);
     setAccessibleName("Kresliaca plocha");
-    setAccessibleDescription("Obrazok 220 x 220 bodov; tahanim mysi sa kresli ciara");
+    setAccessibleDescription("Obrazok 220 x 220 bodov, tahanim mysi sa kresli ciara");
     // It paints every pixel it shows, and a resize leaves what is shown in place: Qt then
     // paints neither the form's background under it nor what a resize does not uncover.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -62,16 +79,72 @@ TCanvas& TImage::Canvas() {
         canvas_ = std::make_unique<TCanvas>(width(), height());
         // Made once: the surface keeps its pixels where they are for good.
         surface_ = image_view(canvas_->Pixels());
-        canvas_->OnChange = [this](const raster::Box& box) {
-            update(QRect(box.left, box.top, box.right - box.left, box.bottom - box.top));
-        };
+        canvas_->OnChange = [this](const raster::Box& box) { update(shown_area(box)); };
     }
     return *canvas_;
 }
 
+// The surface's blocks at a factor, and the control's corner in the window's device pixels,
+// where the factor may put it between two.
+TImage::Placement TImage::placement(qreal ratio) const {
+    const int width = std::max(1, canvas_ ? int(canvas_->Width()) : this->width());
+    const int height = std::max(1, canvas_ ? int(canvas_->Height()) : this->height());
+    return {{width, std::max(1, qRound(width * ratio))},
+            {height, std::max(1, qRound(height * ratio))},
+            QPointF(mapTo(window(), QPoint(0, 0))) * ratio};
+}
+
+// What a change of the surface's box shows on: its blocks, from the device pixel nearest the
+// corner, in logical pixels.
+QRect TImage::shown_area(const raster::Box& box) const {
+    QRect changed(box.left, box.top, box.right - box.left, box.bottom - box.top);
+    const qreal ratio = devicePixelRatioF();
+    if (is_whole(ratio)) return changed;
+    const Placement at = placement(ratio);
+    const QPointF shift = QPointF(at.corner.toPoint()) - at.corner;
+    const QRectF blocks =
+        QRectF(QPointF(at.across.device_at(box.left), at.down.device_at(box.top)),
+               QPointF(at.across.device_at(box.right), at.down.device_at(box.bottom)))
+            .translated(shift);
+    // Qt rounds a logical rectangle to device pixels, which can leave out a row of the blocks'
+    // edge; a logical pixel more on each side takes it in.
+    const QRectF logical(blocks.topLeft() / ratio, blocks.bottomRight() / ratio);
+    return logical.toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
+}
+
+// The surface pixel shown under the pointer. In a form the pointer router hands the control
+// exact positions; Qt's own are whole logical pixels.
+QPoint TImage::surface_point(const QMouseEvent& event) const {
+    const qreal ratio = devicePixelRatioF();
+    // At a whole factor the block under the pointer is that of the logical pixel it is in.
+    if (is_whole(ratio)) return pixel_containing(event.position());
+    const Placement at = placement(ratio);
+    // The screen's pixels are those of the window's buffer. On Wayland the title bar that the
+    // program draws itself begins the buffer, and Qt starts the window's content at the device
+    // pixel nearest the title bar's edge.
+    QPointF decoration;
+    if (on_wayland() && window()->windowHandle()) {
+        const QMargins margins = window()->windowHandle()->frameMargins();
+        decoration = QPointF(margins.left(), margins.top()) * ratio;
+    }
+    const QPointF exact = decoration + at.corner;
+    const QPointF drawn = QPointF(decoration.toPoint() + at.corner.toPoint());
+    // A pointer on a device pixel's edge can come out a little short of it: Wayland gives its
+    // position in 1/256 of a logical pixel, and mutter maps it to the window 0.03 device pixels
+    // off where it shows the window's buffer. A sixteenth takes such a point as on the pixel.
+    const QPointF on_device = exact + event.position() * ratio - drawn + QPointF(0.0625, 0.0625);
+    return {at.across.surface_at(on_device.x()), at.down.surface_at(on_device.y())};
+}
+
 void TImage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    // Each surface pixel is one logical pixel; QPainter does not smooth unless asked.
+    const qreal ratio = devicePixelRatioF();
+    if (canvas_ && !is_whole(ratio)) {
+        paint_blocks(painter, *event, placement(ratio));
+        return;
+    }
+    // At a whole factor k each surface pixel is one logical pixel, which Qt's painter puts on
+    // k x k device pixels, unsmoothed.
     QRect surface_rect = surface_.rect();
     QRect area = event->rect() & surface_rect;
     if (!area.isEmpty()) painter.drawImage(area.topLeft(), surface_, area);
@@ -80,6 +153,21 @@ void TImage::paintEvent(QPaintEvent* event) {
     for (const QRect& rest : event->region() - surface_rect) {
         painter.fillRect(rest, palette().window());
     }
+}
+
+// At a fractional factor Qt's painter would put surface pixels between device pixels: this paints
+// in device pixels from the one nearest the control's corner instead, each surface pixel a block
+// of whole device pixels, none blended with its neighbours.
+void TImage::paint_blocks(QPainter& painter, const QPaintEvent& event, const Placement& at) {
+    const QTransform to_device = painter.deviceTransform();
+    const QPoint corner = to_device.map(QPointF(0, 0)).toPoint();
+    painter.setWorldTransform(QTransform::fromTranslate(corner.x(), corner.y()) *
+                              to_device.inverted());
+    const QRect asked = to_device.mapRect(QRectF(event.rect())).toAlignedRect().translated(-corner);
+    const QRect shown(0, 0, at.across.device, at.down.device);
+    const QRect area = asked & shown;
+    painter.drawImage(area.topLeft(), enlarged(canvas_->Pixels(), area, at.across, at.down));
+    for (const QRect& rest : QRegion(asked) - shown) painter.fillRect(rest, palette().window());
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {

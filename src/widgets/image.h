@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <memory>
 
 #include "surface/canvas.h"
 #include "widgets/events.h"
+#include "widgets/pixel.h"
 
 // Shows a drawing surface and reports the mouse over it. The surface is made on the first
 // Canvas() call at the control's size of that moment and keeps that size for good.
@@ -29,6 +31,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    struct Placement {
+        Blocks across;
+        Blocks down;
+        QPointF corner;
+    };
+    Placement placement(qreal ratio) const;
+    QRect shown_area(const raster::Box& box) const;
+    QPoint surface_point(const QMouseEvent& event) const;
+    void paint_blocks(QPainter& painter, const QPaintEvent& event, const Placement& at);
+
     std::unique_ptr<TCanvas> canvas_;
     // The surface's pixels as Qt draws them; null until the surface is made.
     QImage surface_;
