@@ -123,6 +123,10 @@ try:
     check(area.name and area.description and area.name != area.description,
           f"drawing area name {area.name!r}, description {area.description!r}")
     check(is_plain_ascii(area.name + area.description), "drawing area text is not plain ASCII")
+    # A screen reader at its default punctuation level speaks the name of a mark such as ";"
+    # ("semi"), but pauses at commas and full stops.
+    spoken = set(c for c in area.name + area.description if not c.isalnum() and c not in " ,.")
+    check(not spoken, f"drawing area text has marks a screen reader reads aloud: {sorted(spoken)}")
     check(pyatspi.STATE_FOCUSABLE not in states(area), "the drawing area is focusable")
 
     # Extents on the screen agree with the window the X server shows, and with the layout.

@@ -5,7 +5,7 @@
 # at 96 dpi at least on every side. Fusion clips a caption 1 pixel inside the button's edge, so
 # no letter with that room was cut through (that none was cut off whole, button_test checks).
 # The seven captions show at one size. Then changes the font while the program runs, and checks
-# that at Xft.dpi 120 the window looks as at 96 dpi. Prints what it measured, one line per set-up.
+# that at Xft.dpi 120 the captions have the room they have at 96 dpi, enlarged by 1.25. Prints what it measured, one line per set-up.
 # usage: tests/caption_fit_test.sh PROGRAM OUT_DIR
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 PROGRAM OUT_DIR" >&2; exit 2; }
@@ -30,7 +30,7 @@ CONF
     mv "$config/qt6ct/qt6ct.conf.new" "$config/qt6ct/qt6ct.conf"
 }
 
-grab_window() { import -window root -crop "$((341 * k))x$((247 * k))+$client_x+$client_y" +repage "$1"; }
+grab_window() { import -window root -crop "$(scaled 341)x$(scaled 247)+$client_x+$client_y" +repage "$1"; }
 
 # Sets margins to the room between each button's edges and its caption's ink, "left/right/top/
 # bottom" per button, and ink_width to the width of the first caption's ink. The faces of the seven buttons inside their
@@ -39,7 +39,7 @@ grab_window() { import -window root -crop "$((341 * k))x$((247 * k))+$client_x+$
 caption_margins() {
     local window=$1 i box w h x y all=()
     for i in "${!captions[@]}"; do
-        convert "$window" -crop "$((73 * k))x$((23 * k))+$((241 * k))+$(((17 + 24 * i) * k))" \
+        convert "$window" -crop "$(scaled 73)x$(scaled 23)+$(scaled 241)+$(scaled $((17 + 24 * i)))" \
             +repage -colorspace Gray "$work/button$i.png"
     done
     convert "$work"/button?.png -evaluate-sequence max "$work/face.png"
@@ -48,7 +48,7 @@ caption_margins() {
             -threshold 5% -format '%@' info:)
         IFS='x+' read -r w h x y <<<"$box"
         [ "$i" -gt 0 ] || ink_width=$w
-        all+=("$((k + x))/$((74 * k - x - w))/$((k + y))/$((24 * k - y - h))")
+        all+=("$(($(scaled 1) + x))/$(($(scaled 74) - x - w))/$(($(scaled 1) + y))/$(($(scaled 24) - y - h))")
     done
     margins="${all[*]}"
 }
@@ -154,29 +154,39 @@ done
 echo "caption_fit_test: $label: margins as at start-up"
 stop_program
 
-# A desktop at 125 % (Xft.dpi 120) keeps factor 1, where the window's fonts are sized as at
-# 96 dpi: the window looks as it did at 96 dpi, with the font the theme sets after start-up and
-# with the one it sets when the user changes it. The deadline only keeps a broken run from
-# hanging; a passing run meets it at once.
-wait_for_window() {
-    local expected=$1 what=$2 diff="" deadline=$((SECONDS + 20))
+# A desktop at 125 % (Xft.dpi 120): the window at factor 1.25, where its fonts are sized as at
+# 96 dpi, with the font the theme sets after start-up and with the one it sets when the user
+# changes it: every caption's margins are those at 96 dpi times 1.25, within the two pixels that
+# hinting and the rounding of the buttons' edges move them by. The deadline only keeps a broken
+# run from hanging; a passing run meets it at once.
+wait_for_margins() {
+    local points=$1 what=$2 deadline=$((SECONDS + 20)) want i j got at_96 off
+    want=margins_${points}_1
+    read -ra at_96 <<<"${!want}"
     while [ "$SECONDS" -lt "$deadline" ]; do
         grab_window "$work/window.png"
-        diff=$(pixels_differing "$expected" "$work/window.png")
-        [ "$diff" = 0 ] && return 0
+        caption_margins "$work/window.png"
+        read -ra got <<<"${margins//\// }"
+        off=0
+        for i in "${!got[@]}"; do
+            j=$(tr / ' ' <<<"${at_96[*]}" | awk -v i=$((i + 1)) '{ print $i }')
+            awk -v g="${got[i]}" -v w="$j" -v k="$k" 'BEGIN { exit !(g - k * w > 2 || k * w - g > 2) }' &&
+                off=$((off + 1))
+        done
+        [ "$off" = 0 ] && return 0
         sleep 0.2
     done
     mkdir -p "$out"
-    cp "$expected" "$out/expected.png"
     cp "$work/window.png" "$out/window.png"
-    fail "$label: $what, $diff pixels of the window differ from it at 96 dpi; images in $out"
+    fail "$label: $what, margins (l/r/t/b) $margins, at 96 dpi ${!want}; window in $out/window.png"
 }
+k=1.25
 echo "Xft.dpi: 120" | xrdb -nocpp -merge
 set_font 8
 start_program "8 pt, then 14 pt while running, at Xft.dpi 120"
-wait_for_window "$work/window-8pt-1.png" "at start-up"
+wait_for_margins 8 "at start-up"
 set_font 14
-wait_for_window "$work/window-14pt-1.png" "once the font is changed"
-echo "caption_fit_test: $label: the window as at 96 dpi"
+wait_for_margins 14 "once the font is changed"
+echo "caption_fit_test: $label: caption margins (l/r/t/b) $margins, as at 96 dpi times 1.25"
 stop_program
 echo "caption_fit_test: passed"

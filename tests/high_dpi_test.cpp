@@ -1,23 +1,25 @@
-// Run at the display scales users have: screens of 96 to 192 dpi and QT_SCALE_FACTOR 1.5 and 2,
-// each expected to give the whole device pixel ratio in KRESLENIE_EXPECTED_SCALE. The drawing
-// area shows each surface pixel as a crisp block of that size, the pointer, at whole or
-// fractional logical pixels, lands on the surface pixel it is over, and captions and text are
-// the size they have at 96 dpi.
+// Run at the display scales users have: screens of 96 to 192 dpi and QT_SCALE_FACTOR 1.25 to 2,
+// each expected to give the device pixel ratio in KRESLENIE_EXPECTED_SCALE, whole or not. The
+// window shows each surface pixel as a block of whole device pixels in its own colour, the
+// pointer, at whole or fractional logical pixels, lands on the surface pixel shown under it, and
+// captions and text are the size they have at 96 dpi.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QPixmap>
 #include <QPushButton>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <ostream>
 #include <set>
+#include <vector>
 
 #include "form_fixture.h"
 
@@ -28,9 +30,9 @@ void PrintTo(const QFont& font, std::ostream* out) {
 
 namespace {
 
-int expected_scale() {
+double expected_scale() {
     const char* scale = std::getenv("KRESLENIE_EXPECTED_SCALE");
-    return scale ? std::atoi(scale) : 0;
+    return scale ? std::atof(scale) : 0;
 }
 
 class HighDpi : public form_test::FormTest {
@@ -38,59 +40,108 @@ protected:
     void SetUp() override {
         FormTest::SetUp();
         ASSERT_GT(expected_scale(), 0) << "KRESLENIE_EXPECTED_SCALE is not set";
-        ASSERT_EQ(Form1->Image1->devicePixelRatio(), expected_scale());
+        ASSERT_DOUBLE_EQ(Form1->devicePixelRatioF(), expected_scale());
     }
 
     static const raster::Raster& pixels() { return Form1->Image1->Canvas().Pixels(); }
+
+    // The window's device pixels as the window system was last given them, once every repaint
+    // asked for is done.
+    static QImage shown() {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        // The offscreen platform's backing store keeps what was flushed in an image of its own.
+        auto* store = dynamic_cast<QImage*>(Form1->backingStore()->paintDevice());
+        if (!store) {
+            ADD_FAILURE() << "the backing store keeps no image";
+            return {};
+        }
+        return store->convertToFormat(QImage::Format_RGB32);
+    }
 };
 
-TEST_F(HighDpi, EverySurfacePixelIsAUniformBlockOfItsColour) {
-    // Random rings, a one-pixel grid on top and a freehand diagonal: edges everywhere.
-    Form1->Button6->click();
+// The drawing area's corner among the window's device pixels: the one nearest its logical corner.
+QPoint area_corner() {
+    return (QPointF(Form1->Image1->pos()) * expected_scale()).toPoint();
+}
+
+// The surface pixel under the centre of device pixel d of a side, the area being `device` device
+// pixels across for 220 surface pixels: nearest-neighbour sampling.
+int sampled(int d, int device) {
+    return int(std::floor((d + 0.5) * 220 / device));
+}
+
+// Every device pixel of the area shows the surface pixel under its centre, so that each surface
+// pixel is a block of whole device pixels of its colour, of the factor rounded down or up, and
+// the blocks tile round(220 x factor) device pixels from the corner.
+int blocks_off(const QImage& screen, const char* after) {
+    const double k = expected_scale();
+    const int device = int(std::lround(220 * k));
+    std::vector<int> sizes(220);
+    for (int d = 0; d < device; ++d) ++sizes[size_t(sampled(d, device))];
+    for (int s = 0; s < 220; ++s) {
+        if (sizes[size_t(s)] != int(std::floor(k)) && sizes[size_t(s)] != int(std::ceil(k))) {
+            ADD_FAILURE() << "surface pixel " << s << " takes " << sizes[size_t(s)]
+                          << " device pixels";
+        }
+    }
+    const QPoint corner = area_corner();
+    const raster::Raster& surface = Form1->Image1->Canvas().Pixels();
+    int wrong = 0;
+    for (int dy = 0; dy < device; ++dy) {
+        for (int dx = 0; dx < device; ++dx) {
+            const int x = sampled(dx, device), y = sampled(dy, device);
+            raster::Pixel want = surface.at(x, y);
+            QRgb got = screen.pixel(corner + QPoint(dx, dy));
+            if (got == want) continue;
+            if (++wrong <= 5) {
+                ADD_FAILURE() << "after " << after << ", surface pixel (" << x << ", " << y
+                              << ") is " << std::hex << want << " but device pixel (" << std::dec
+                              << dx << ", " << dy << ") of the area is " << std::hex << got;
+            }
+        }
+    }
+    return wrong;
+}
+
+TEST_F(HighDpi, EverySurfacePixelIsAWholeBlockOfItsColourAfterEveryRepaint) {
+    ASSERT_EQ(Form1->Image1->grab().size(), QSize(int(std::lround(220 * expected_scale())),
+                                                  int(std::lround(220 * expected_scale()))));
+    // The board redraws the whole area; a freehand stroke and the text each only their boxes,
+    // whose edges a fractional factor puts inside device pixels.
     Form1->Button7->click();
+    EXPECT_EQ(blocks_off(shown(), "Sachovnica"), 0);
+
     TCanvas& canvas = Form1->Image1->Canvas();
-    canvas.MoveTo(3, 5);
-    canvas.LineTo(200, 217);
+    canvas.Pen.Color = RGBToColor(200, 30, 40);
+    QPoint previous(3, 5);
+    canvas.MoveTo(previous.x(), previous.y());
+    for (int i = 1; i <= 40; ++i) {
+        QPoint next(3 + 5 * i, 5 + (i % 2 ? 7 : 0) + 4 * i);
+        canvas.LineTo(next.x(), next.y());
+        shown();
+    }
+    EXPECT_EQ(blocks_off(shown(), "a stroke"), 0);
+
+    for (uint32_t tick : {1u, 7u, 42u}) {
+        fix_tick(tick);
+        Form1->Button1->click();
+        shown();
+    }
+    EXPECT_EQ(blocks_off(shown(), "Pis"), 0);
 
     std::set<raster::Pixel> colours;
     for (int y = 0; y < pixels().height(); ++y) {
         for (int x = 0; x < pixels().width(); ++x) colours.insert(pixels().at(x, y));
     }
-    ASSERT_GE(colours.size(), 3u) << "the figures drew nothing to look at";
-
-    const int k = expected_scale();
-    QPixmap shot = Form1->Image1->grab();
-    ASSERT_EQ(shot.devicePixelRatio(), k);
-    ASSERT_EQ(shot.size(), QSize(220 * k, 220 * k));
-    QImage screen = shot.toImage().convertToFormat(QImage::Format_RGB32);
-
-    int wrong = 0;
-    for (int y = 0; y < pixels().height(); ++y) {
-        for (int x = 0; x < pixels().width(); ++x) {
-            raster::Pixel want = pixels().at(x, y);
-            for (int dy = 0; dy < k; ++dy) {
-                for (int dx = 0; dx < k; ++dx) {
-                    QRgb got = screen.pixel(k * x + dx, k * y + dy);
-                    if (got == want) continue;
-                    if (++wrong <= 10) {
-                        ADD_FAILURE() << "surface pixel (" << x << ", " << y << ") is " << std::hex
-                                      << want << " but screen pixel (" << std::dec << k * x + dx
-                                      << ", " << k * y + dy << ") is " << std::hex << got;
-                    }
-                }
-            }
-        }
-    }
-    EXPECT_EQ(wrong, 0) << "screen pixels that differ from their surface pixel";
+    EXPECT_GE(colours.size(), 4u) << "the figures drew nothing to look at";
 }
 
-// A drag given in logical coordinates of the drawing area; at device pixel ratio 2 a half
-// coordinate is the second device pixel of a surface pixel.
+// A drag given in logical coordinates of the drawing area; at fractional factors a position may
+// lie in a block whose surface pixel is not its whole part.
 struct Drag {
     QPointF press;
     QPointF to;
-    QPoint first;  // the surface pixel the stroke starts on
-    QPoint end;    // the surface pixel it stops short of
 };
 
 void PrintTo(const Drag& drag, std::ostream* out) {
@@ -122,21 +173,43 @@ Pixels without(const Pixels& from, const Pixels& taken) {
     return rest;
 }
 
-TEST_P(PointerAtHighDpi, DrawsOnThePixelUnderThePointer) {
+// Every surface pixel in a colour of its own, from its coordinates.
+void paint_coordinates(TCanvas& canvas) {
+    for (int y = 0; y < 220; ++y) {
+        for (int x = 0; x < 220; ++x) {
+            canvas.Brush.Color = RGBToColor(uint8_t(x), uint8_t(y), 0);
+            canvas.FillRect(x, y, x + 1, y + 1);
+        }
+    }
+}
+
+TEST_P(PointerAtHighDpi, DrawsOnThePixelShownUnderThePointer) {
     const Drag& drag = GetParam();
+    // Which surface pixel the window shows at the pointer's device pixel, read off the screen.
+    paint_coordinates(Form1->Image1->Canvas());
+    const QImage screen = shown();
+    auto under = [&](QPointF at) {
+        QPointF device = QPointF(Form1->Image1->mapTo(Form1, at)) * expected_scale();
+        QRgb seen =
+            screen.pixel(int(std::floor(device.x() + 1e-9)), int(std::floor(device.y() + 1e-9)));
+        return QPoint(qRed(seen), qGreen(seen));
+    };
+    const QPoint first = under(drag.press), end = under(drag.to);
+
     Form1->Button2->click();
     Form1->Image1->Canvas().Pen.Color = clBlack;
     const raster::Pixel white = raster::pixel_from_bgr(clWhite);
-
     send(QEvent::MouseButtonPress, drag.press, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, drag.to, Qt::LeftButton, Qt::NoButton);
     send(QEvent::MouseButtonRelease, drag.to, Qt::NoButton, Qt::LeftButton);
 
     // Every stroke here runs along a row or a column, so its pixels are easy to name.
-    QPoint step((drag.end.x() > drag.first.x()) - (drag.end.x() < drag.first.x()),
-                (drag.end.y() > drag.first.y()) - (drag.end.y() < drag.first.y()));
+    ASSERT_TRUE(first.x() == end.x() || first.y() == end.y())
+        << "(" << first.x() << ", " << first.y() << ") to (" << end.x() << ", " << end.y() << ")";
+    QPoint step((end.x() > first.x()) - (end.x() < first.x()),
+                (end.y() > first.y()) - (end.y() < first.y()));
     Pixels expected;
-    for (QPoint p = drag.first; p != drag.end; p += step) expected.insert({p.x(), p.y()});
+    for (QPoint p = first; p != end; p += step) expected.insert({p.x(), p.y()});
     Pixels drawn;
     for (int y = 0; y < pixels().height(); ++y) {
         for (int x = 0; x < pixels().width(); ++x) {
@@ -147,13 +220,16 @@ TEST_P(PointerAtHighDpi, DrawsOnThePixelUnderThePointer) {
     EXPECT_EQ(without(drawn, expected), Pixels{}) << "pixels drawn off the stroke";
 }
 
-INSTANTIATE_TEST_SUITE_P(WholeAndHalfPixels, PointerAtHighDpi,
-                         testing::Values(Drag{{30, 40}, {50, 40}, {30, 40}, {50, 40}},
-                                         Drag{{30.5, 60.5}, {50.5, 60.5}, {30, 60}, {50, 60}},
-                                         Drag{{100.5, 10}, {100.5, 30.5}, {100, 10}, {100, 30}},
-                                         Drag{{0, 0}, {0.5, 219.5}, {0, 0}, {0, 219}},
-                                         Drag{{219.5, 219.5}, {219.5, 200}, {219, 219}, {219, 200}},
-                                         Drag{{219.5, 0.5}, {180, 0.5}, {219, 0}, {180, 0}}));
+// Whole and half pixels; positions whose device pixel shows another surface pixel than their
+// whole part (1.6 and 0.8 at 1.25, 2.8 and 0.8 at 1.5, 5 at 1.75); the area's edges.
+INSTANTIATE_TEST_SUITE_P(WholeFractionalAndBlockEdges, PointerAtHighDpi,
+                         testing::Values(Drag{{30, 40}, {50, 40}}, Drag{{30.5, 60.5}, {50.5, 60.5}},
+                                         Drag{{100.5, 10}, {100.5, 30.5}},
+                                         Drag{{1.6, 90}, {45.5, 90}}, Drag{{2.8, 91}, {2.8, 120.2}},
+                                         Drag{{5, 92.4}, {65.6, 92.4}},
+                                         Drag{{0.8, 150}, {0.8, 100}}, Drag{{0, 0}, {0.5, 219.5}},
+                                         Drag{{219.5, 219.5}, {219.5, 200}},
+                                         Drag{{219.9, 0.5}, {180.3, 0.5}}));
 
 // Each button's font, measured on the button as the screen shows it, is the desktop's font as at
 // 96 dpi, so every caption has the room around it that it has at 96 dpi.

@@ -1,5 +1,5 @@
-// Whole scale factors: what the variables ask for, made whole and bounded before Qt starts, and
-// the factor used instead of Qt's where that is not whole or the window would not fit.
+// What the variables ask for, left out where Qt could not start at it, and the factor used
+// instead of Qt's where that is below 1 or the window would not fit at it.
 #include "platform/scale_factors.h"
 
 #include <gtest/gtest.h>
@@ -10,34 +10,34 @@
 
 namespace {
 
-TEST(ScaleFactors, AskedFactorsBecomeWholeWithinOneAndTheLargestAnyScreenTakes) {
+TEST(ScaleFactors, FactorsQtCannotStartAtAreNotUsable) {
     struct Case {
         const char* text;
-        std::optional<int> factor;
+        bool usable;
     } cases[] = {
-        {"1", 1},           {"1.4", 1},   {"1.5", 2},     {"2", 2},         {"0.5", 1},
-        {"0.01", 1},        {"100", 100}, {"1e9", 32767}, {"inf", 32767},   {"96.4", 96},
-        {"32767.4", 32767}, {"nan", {}},  {"-5", {}},     {"0", {}},        {"x", {}},
-        {"", {}},           {"2x", {}},   {"-inf", {}},   {"1e999999", {}},
+        {"1", true},   {"1.25", true}, {"1.5", true},   {"0.5", true},       {"1e9", true},
+        {"inf", true}, {"nan", false}, {"-5", false},   {"0", false},        {"x", false},
+        {"", false},   {"2x", false},  {"-inf", false}, {"1e999999", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(scale_factors::rounded(c.text), c.factor) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(scale_factors::usable_factor(c.text), c.usable) << c.text;
 }
 
-TEST(ScaleFactors, ScreenFactorsKeepTheirNamesAndLoseWhatQtPassesOver) {
+TEST(ScaleFactors, ScreenFactorsKeepTheirNamesAndLoseWhatQtCannotStartAt) {
     struct Case {
         const char* setting;
-        const char* whole;
+        const char* kept;
     } cases[] = {
-        {"1.5", "2"},
-        {"x;-5;;1e9", "32767"},
-        {"2;1.5", "2;2"},
-        {"HDMI-1=1.5;DP-2=3", "HDMI-1=2;DP-2=3"},
-        {"DP-2=nan;DP-3=1.2", "DP-3=1"},
+        {"1.25", "1.25"},
+        {"screen=1.25;", "screen=1.25"},
+        {"x;-5;;1e9", "1e9"},
+        {"2;1.5", "2;1.5"},
+        {"HDMI-1=1.5;DP-2=3", "HDMI-1=1.5;DP-2=3"},
+        {"DP-2=nan;DP-3=1.2", "DP-3=1.2"},
         {";;", ""},
         {"x", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(scale_factors::rounded_screen_factors(c.setting), c.whole) << c.setting;
+        EXPECT_EQ(scale_factors::usable_screen_factors(c.setting), c.kept) << c.setting;
     }
 }
 
@@ -65,7 +65,7 @@ TEST(ScaleFactors, FittingLeavesRoomForAFrameAndIsNeverBelowOne) {
     }
 }
 
-TEST(ScaleFactors, RestartOnlyWhereQtsFactorIsFractionalOrTooLarge) {
+TEST(ScaleFactors, RestartOnlyWhereQtsFactorIsBelowOneOrTooLarge) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
@@ -73,10 +73,11 @@ TEST(ScaleFactors, RestartOnlyWhereQtsFactorIsFractionalOrTooLarge) {
         QSize available;
         std::optional<int> instead;
     } cases[] = {
-        {1, {1280, 1024}, {}},  {2, {2560, 2048}, {}},   {3, {3840, 3072}, {}},
-        {1.5, {1920, 1536}, 2}, {1.25, {1600, 1280}, 1}, {96, {1280, 1024}, 3},
-        {104, {1352, 1040}, 3}, {4, {1280, 1024}, 3},    {1, {100, 100}, {}},
-        {0.5, {640, 512}, 1},   {nan, {1280, 1024}, 3},  {inf, {1280, 1024}, 3},
+        {1, {1280, 1024}, {}},   {2, {2560, 2048}, {}},    {3, {3840, 3072}, {}},
+        {1.5, {1920, 1536}, {}}, {1.25, {1600, 1280}, {}}, {96, {1280, 1024}, 3},
+        {104, {1352, 1040}, 3},  {4, {1280, 1024}, 3},     {3.5, {1280, 1024}, 3},
+        {1, {100, 100}, {}},     {0.5, {640, 512}, 1},     {nan, {1280, 1024}, 3},
+        {inf, {1280, 1024}, 3},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(scale_factors::restart_factor(c.ratio, {c.ratio, c.available}, main_window),

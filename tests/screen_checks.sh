@@ -2,8 +2,8 @@
 # Sourced by the tests that run the program in a real window: a scratch folder, the processes
 # to stop at the end, failing with the program's log, finding the window and its place, and
 # comparing the drawing area on the screen with a PNG. Before comparing, the test sets area_x and
-# area_y (the area's top-left screen pixel), k (screen pixels per surface pixel) and out (where
-# images of a failure go).
+# area_y (the area's top-left screen pixel), k (screen pixels per surface pixel, whole or not) and
+# out (where images of a failure go).
 # Run as a command, `tests/screen_checks.sh window` prints "WINDOW X Y W H" (see below) and
 # `tests/screen_checks.sh differing EXPECTED ACTUAL` what pixels_differing prints.
 
@@ -36,7 +36,14 @@ fail() {
     exit 1
 }
 
-grab_area() { import -window root -crop "$((220 * k))x$((220 * k))+$area_x+$area_y" +repage "$1"; }
+# N logical pixels in screen pixels at the factor k, rounded as Qt rounds a size.
+scaled() { awk -v n="$1" -v k="$k" 'BEGIN { printf "%d", int(n * k + 0.5) }'; }
+
+grab_area() {
+    local side
+    side=$(scaled 220)
+    import -window root -crop "${side}x$side+$area_x+$area_y" +repage "$1"
+}
 
 # How many pixels of PNG $2 differ from PNG $1; compare's message where it counts none (images of
 # two sizes, say). compare prints the count alone up to ImageMagick 7.1.1, "COUNT (FRACTION)" since.
@@ -69,8 +76,12 @@ wait_for_area() {
     fail "$what: $diff pixels of the area differ from the expected drawing; images in $out"
 }
 
-# A PNG of the surface with each pixel enlarged to the k x k block the screen shows.
-enlarge() { convert "$1" -sample "$((100 * k))%" "$2"; }
+# A PNG of the surface as the screen shows it: each screen pixel the surface pixel under its
+# centre, so that at a fractional k the blocks are of the two nearest whole sizes.
+enlarge() {
+    convert "$1" ppm:- | "$(dirname "${BASH_SOURCE[0]}")/enlarge.py" "$(scaled 220)" |
+        convert ppm:- "$2"
+}
 
 # The program's main window once it shows, in $window; fails with $1 before the message if it
 # does not. The timeout only keeps a broken start from hanging the run.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up at scale factors and on set-ups that used to stop the program without a word: each
-# case ends with a window whose client area is the 96-dpi one enlarged by a whole factor that
-# fits the 1280 x 1024 screen, or with one line and status 1. Prints per case what happened, the
+# case ends with a window whose client area is the 96-dpi one enlarged by the desktop's factor, or
+# by the largest whole factor that fits the 1280 x 1024 screen where that one does not, or with one
+# line and status 1. Prints per case what happened, the
 # lines printed and the seconds to the window or to the exit; the times are reported, not
 # checked, and the deadline only keeps a broken run from hanging.
 # usage: tests/start_up_cases_test.sh PROGRAM
@@ -129,11 +130,11 @@ check "QT_SCALE_FACTOR=inf" "" $largest "" QT_SCALE_FACTOR=inf
 check "QT_SCALE_FACTOR=nan" "" window:341x247 "" QT_SCALE_FACTOR=nan
 check "Xft.dpi 10000" "--dpi 10000" $largest ""
 check "QT_SCREEN_SCALE_FACTORS='x;-5;;1e9'" "" $largest "" "QT_SCREEN_SCALE_FACTORS=x;-5;;1e9"
-check "QT_SCREEN_SCALE_FACTORS=1.5" "" window:682x494 "" QT_SCREEN_SCALE_FACTORS=1.5
-check "QT_SCREEN_SCALE_FACTORS=1.5, rounding PassThrough" "" window:682x494 "" \
-    QT_SCREEN_SCALE_FACTORS=1.5 QT_SCALE_FACTOR_ROUNDING_POLICY=PassThrough
-check "Xft.dpi 144, rounding PassThrough" "--dpi 144" window:682x494 "" \
-    QT_SCALE_FACTOR_ROUNDING_POLICY=PassThrough
+check "QT_SCREEN_SCALE_FACTORS=1.5" "" window:512x371 "" QT_SCREEN_SCALE_FACTORS=1.5
+check "QT_SCREEN_SCALE_FACTORS=1.5, rounding Round" "" window:512x371 "" \
+    QT_SCREEN_SCALE_FACTORS=1.5 QT_SCALE_FACTOR_ROUNDING_POLICY=Round
+check "Xft.dpi 144, rounding Round" "--dpi 144" window:512x371 "" \
+    QT_SCALE_FACTOR_ROUNDING_POLICY=Round
 check "no such platform plugin, rounding bogus" "" exit:1 \
     'cannot start: Could not find the Qt platform plugin "nosuchplugin" in ""' \
     QT_QPA_PLATFORM=nosuchplugin QT_SCALE_FACTOR_ROUNDING_POLICY=bogus

@@ -16,19 +16,16 @@ constexpr QSize frame{16, 48};
 
 }  // namespace
 
-std::optional<int> rounded(QByteArrayView text) {
+bool usable_factor(QByteArrayView text) {
     bool ok = false;
     double factor = text.toByteArray().toDouble(&ok);
-    if (!ok || !(factor > 0)) return std::nullopt;
-    return static_cast<int>(std::clamp(std::round(factor), 1.0, double(largest)));
+    return ok && factor > 0;
 }
 
-QByteArray rounded_screen_factors(QByteArrayView setting) {
+QByteArray usable_screen_factors(QByteArrayView setting) {
     QList<QByteArray> kept;
     for (const QByteArray& entry : setting.toByteArray().split(';')) {
-        qsizetype equals = entry.lastIndexOf('=');
-        std::optional<int> factor = rounded(entry.mid(equals + 1));
-        if (factor) kept << entry.left(equals + 1) + QByteArray::number(*factor);
+        if (usable_factor(entry.mid(entry.lastIndexOf('=') + 1))) kept << entry;
     }
     return kept.join(';');
 }
@@ -40,6 +37,11 @@ int largest_fitting(QSize window, QSize available) {
 }
 
 std::optional<int> restart_factor(double asked, const Screen& screen, QSize window) {
+    // The desktop's own factor, fractional too, stays where the window fits at it.
+    if (asked == screen.device_pixel_ratio && asked >= 1 &&
+        asked <= largest_fitting(window, screen.available)) {
+        return std::nullopt;
+    }
     double whole = std::isfinite(asked) ? std::round(asked) : largest;
     // Both sides are at least 1.
     int wanted = std::min(static_cast<int>(std::clamp(whole, 1.0, double(largest))),
@@ -48,20 +50,16 @@ std::optional<int> restart_factor(double asked, const Screen& screen, QSize wind
     return wanted;
 }
 
-void round_requested_factors() {
+void take_desktop_factor() {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::Round);
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     qunsetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");
-    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
-        std::optional<int> factor = rounded(qgetenv("QT_SCALE_FACTOR"));
-        if (factor) {
-            qputenv("QT_SCALE_FACTOR", QByteArray::number(*factor));
-        } else {
-            qunsetenv("QT_SCALE_FACTOR");
-        }
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR") &&
+        !usable_factor(qgetenv("QT_SCALE_FACTOR"))) {
+        qunsetenv("QT_SCALE_FACTOR");
     }
     if (qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")) {
-        QByteArray factors = rounded_screen_factors(qgetenv("QT_SCREEN_SCALE_FACTORS"));
+        QByteArray factors = usable_screen_factors(qgetenv("QT_SCREEN_SCALE_FACTORS"));
         if (factors.isEmpty()) {
             qunsetenv("QT_SCREEN_SCALE_FACTORS");
         } else {

@@ -4,21 +4,21 @@
 #include <QSize>
 #include <optional>
 
-// Whole scale factors: each surface pixel becomes a crisp block, and the main window still fits
-// the screen.
+// The desktop's scale factor, and a whole one instead where the main window would not fit the
+// screen at it.
 namespace scale_factors {
 
 // The largest factor anyone can mean: a window of one pixel at this factor is as wide as the
 // widest window X11 can make.
 inline constexpr int largest = 32767;
 
-// A factor asked for in a variable, rounded and kept within [1, largest]; nothing where the text
-// is no number Qt would take, or not a positive one (Qt passes over those).
-std::optional<int> rounded(QByteArrayView text);
+// Whether Qt can start at the factor in this text: a number above 0. Qt takes NaN, 0 and
+// negative numbers too, and its screens then have no size.
+bool usable_factor(QByteArrayView text);
 
-// QT_SCREEN_SCALE_FACTORS ("2;1.5" or "NAME=2;NAME=1.5") with each factor rounded as above and the
-// entries Qt would pass over left out, so that the screens keep the factors Qt gives them.
-QByteArray rounded_screen_factors(QByteArrayView setting);
+// QT_SCREEN_SCALE_FACTORS ("2;1.5" or "NAME=2;NAME=1.5") without the entries whose factor is not
+// usable, so that those screens keep the factors Qt gives them.
+QByteArray usable_screen_factors(QByteArrayView setting);
 
 // The largest whole factor at which a window of this client size and a window manager's frame
 // fit into an available area of this many device pixels; at least 1.
@@ -31,12 +31,13 @@ struct Screen {
 };
 
 // The whole factor to restart Qt at, where the one it started at on the screen is not the asked
-// factor, rounded and brought down to the largest at which the window fits; nothing where it is.
+// factor, or is below 1 or too large for the window to fit: the asked factor rounded and brought
+// down to the largest at which the window fits; nothing where Qt's factor stays.
 std::optional<int> restart_factor(double asked, const Screen& screen, QSize window);
 
-// Rounds the factors that the environment asks Qt for, before Qt starts: a rounding policy set
-// outside would undo the rounding, so it is not taken.
-void round_requested_factors();
+// Has Qt take the desktop's factor as it is, fractional too, leaving out factors in the
+// environment that Qt cannot start at; a rounding policy set outside is not taken.
+void take_desktop_factor();
 
 // The primary screen as Qt has started on it, if there is one.
 std::optional<Screen> primary_screen();

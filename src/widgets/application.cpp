@@ -31,7 +31,7 @@ TApplication* const Application = new TApplication();
 void TApplication::Initialize() {
     if (app_) return;
     asked_factor_.reset();
-    scale_factors::round_requested_factors();
+    scale_factors::take_desktop_factor();
     // After the variables are set, as the buses' threads read the environment while Qt starts.
     buses::skip_buses_that_do_not_answer();
     start_qt();
