@@ -88,12 +88,12 @@ def measure_window(image, x, y, w, h):
 def board(image, x, y, w, h, expected_png):
     expected = read(expected_png)
     colours = {pixel(image, px, py) for py in range(y, y + h) for px in range(x, x + w)}
-    # Screen pixel p shows surface pixel p * 220 // w: a surface pixel is off where any pixel of
-    # its block shows another colour.
+    # Nearest-neighbour scaling: screen pixel p shows the surface pixel under its centre. A surface
+    # pixel is off where any screen pixel of its block shows another colour.
     off = set()
     for py in range(h):
         for px in range(w):
-            i, j = px * 220 // w, py * 220 // h
+            i, j = (2 * px + 1) * 220 // (2 * w), (2 * py + 1) * 220 // (2 * h)
             if pixel(image, x + px, y + py) != pixel(expected, i, j):
                 off.add((i, j))
     print(len(colours), len(off))
