@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Reads one frame of what a compositor shows (a PNG in its physical pixels) for
+"""Reads one frame of what a compositor shows (a PNG or PPM in its physical pixels) for
 tests/desktop_test.sh. Subcommands, each printing one line:
   area FRAME               the blank drawing area "X Y W H": the square pure white block of
                             200 to 460 pixels a side; nothing while none shows
@@ -15,9 +15,12 @@ import sys
 
 
 def read(png):
-    """The PNG as (width, height, RGB bytes), through ImageMagick."""
-    data = subprocess.run(["convert", png, "-depth", "8", "ppm:-"], check=True,
-                          capture_output=True).stdout
+    """The PNG or binary PPM as (width, height, RGB bytes), through ImageMagick."""
+    with open(png, "rb") as file:
+        data = file.read()
+    if not data.startswith(b"P6"):
+        data = subprocess.run(["convert", png, "-depth", "8", "ppm:-"], check=True,
+                              capture_output=True).stdout
     header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
     return int(header[1]), int(header[2]), data[header.end():]
 

@@ -36,7 +36,8 @@ app_env=(QT_QPA_PLATFORM=xcb)
 pointer_ratio=1
 
 # The frame the compositor shows, in its physical pixels, into $1.
-grab_frame() { import -window root "$1"; }
+# A PNM, as encoding a PNG of a whole desktop can take seconds.
+grab_frame() { import -window root -depth 8 "ppm:$1"; }
 
 # Polls, every 20 ms, until "$@" succeeds; the deadline only keeps a broken run from hanging.
 poll() {
@@ -165,13 +166,18 @@ app_pid=$!
 area=""
 found_area() {
     kill -0 "$app_pid" 2>/dev/null || fail "the program exited before its window showed"
-    grab_frame "$work/frame.png" && area=$("$frame_py" area "$work/frame.png") && [ -n "$area" ]
+    grab_frame "$work/frame.pnm" && area=$("$frame_py" area "$work/frame.pnm") && [ -n "$area" ]
 }
-poll "the window" found_area || { mkdir -p "$out"; cp "$work/frame.png" "$out/"; fail "$label: no blank drawing area showed; frame in $out"; }
+poll "the window" found_area || { mkdir -p "$out"; convert "$work/frame.pnm" "$out/frame.png"; fail "$label: no blank drawing area showed; frame in $out"; }
 read -r ax ay aw ah <<<"$area"
-read -r width height rooms < <("$frame_py" window "$work/frame.png" $ax $ay $aw $ah)
+read -r width height rooms < <("$frame_py" window "$work/frame.pnm" $ax $ay $aw $ah)
 mkdir -p "$out"
-cp "$work/frame.png" "$out/start-up.png"
+# The window and a little around it, as a PNG in $out/$1.png.
+keep_frame() {
+    convert "$work/frame.pnm" -crop "$((width + 80))x$((height + 120))+$((ax - aw * 8 / 220 - 40))+$((ay - ah * 16 / 220 - 80))" \
+        +repage "$out/$1.png"
+}
+keep_frame start-up
 
 # The size of a client of 341 x 247 at the desktop's factor, within a pixel; a blurred edge hides
 # where the client ends by a few.
@@ -197,7 +203,7 @@ to_area() {
         "$(awk -v p="$ay" -v h="$ah" -v c="$2" -v r="$pointer_ratio" 'BEGIN {q = c * h / 220 * r; printf "%d", int(p * r + 0.5) + (q == int(q) ? q : int(q) + 1)}')"
 }
 board_is() {
-    read -r colours off < <("$frame_py" board "$work/frame.png" $ax $ay $aw $ah "$1")
+    read -r colours off < <("$frame_py" board "$work/frame.pnm" $ax $ay $aw $ah "$1")
     [ "$off" = 0 ] && [ "$colours" -le 2 ]
 }
 # Polls until the area shows PNG $1, or gives up with what it last showed; the click or drag
@@ -207,11 +213,11 @@ board_is() {
 expect_board() {
     local expected=$1 deadline=$((SECONDS + 10)) tries=0 before now="" previous=""
     shift
-    before=$(md5sum <"$work/frame.png")
+    before=$(md5sum <"$work/frame.pnm")
     "$@"
-    while grab_frame "$work/frame.png"; do
+    while grab_frame "$work/frame.pnm"; do
         if [ "$pixels_reported" = 1 ]; then
-            now=$(md5sum <"$work/frame.png")
+            now=$(md5sum <"$work/frame.pnm")
             [ "$now" = "$before" ] || [ "$now" != "$previous" ] || break
             previous=$now
         else
@@ -241,7 +247,7 @@ pixels_reported=0
 [ "$excuse" = 0 ] && [ -z "$kwin_fraction" ] || pixels_reported=1
 expect_board "$reference/fig_chessboard.png" click_chessboard || true
 board_colours=$colours board_off=$off
-cp "$work/frame.png" "$out/chessboard.png"
+keep_frame chessboard
 if [ "$excuse" = 1 ]; then
     excused+=("the drawing's pixels not required: $fractional_missing, so the compositor scales a buffer of twice the size")
 elif [ -n "$kwin_fraction" ]; then
@@ -252,7 +258,7 @@ elif [ "$board_off" != 0 ] || [ "$board_colours" -gt 2 ]; then
 fi
 expect_board "$work/line.png" drag || true
 line_off=$off
-cp "$work/frame.png" "$out/line.png"
+keep_frame line
 [ "$line_off" = 0 ] || [ "$excuse" = 1 ] || [ -n "$kwin_fraction" ] || failures+=("after the drag $line_off surface pixels off")
 
 # The compositor's close request, as its title bar's close button sends it: Alt+F4 on Wayland,
