@@ -6,8 +6,9 @@ tests/desktop_test.sh. Subcommands, each printing one line:
   window FRAME X Y W H      from the area, the client area's size "W H" and the room between
                             each caption's ink and its button's edges "l/r/t/b" ... ("-" where
                             a button shows no ink)
-  board FRAME X Y W H EXPECTED  the colours in the area, and how many of its 220 x 220 surface
+  board FRAME X Y W H EXPECTED...  the colours in the area, how many of its 220 x 220 surface
                             pixels show on the screen other than in the 220 x 220 PNG EXPECTED
+                            closest to it, and which that is (from 0)
 """
 import re
 import subprocess
@@ -88,18 +89,18 @@ def measure_window(image, x, y, w, h):
     print(right - client_x, bottom - client_y, " ".join(rooms))
 
 
-def board(image, x, y, w, h, expected_png):
-    expected = read(expected_png)
+def board(image, x, y, w, h, *expected_pngs):
     colours = {pixel(image, px, py) for py in range(y, y + h) for px in range(x, x + w)}
     # Nearest-neighbour scaling: screen pixel p shows the surface pixel under its centre. A surface
     # pixel is off where any screen pixel of its block shows another colour.
-    off = set()
-    for py in range(h):
-        for px in range(w):
-            i, j = (2 * px + 1) * 220 // (2 * w), (2 * py + 1) * 220 // (2 * h)
-            if pixel(image, x + px, y + py) != pixel(expected, i, j):
-                off.add((i, j))
-    print(len(colours), len(off))
+    shown = [((2 * px + 1) * 220 // (2 * w), (2 * py + 1) * 220 // (2 * h), pixel(image, x + px, y + py))
+             for py in range(h) for px in range(w)]
+    counts = []
+    for png in expected_pngs:
+        expected = read(png)
+        counts.append(len({(i, j) for i, j, colour in shown if colour != pixel(expected, i, j)}))
+    best = min(range(len(counts)), key=counts.__getitem__)
+    print(len(colours), counts[best], best)
 
 
 def main():
@@ -109,7 +110,7 @@ def main():
     elif command == "window":
         measure_window(frame, *map(int, sys.argv[3:7]))
     elif command == "board":
-        board(frame, *map(int, sys.argv[3:7]), sys.argv[7])
+        board(frame, *map(int, sys.argv[3:7]), *sys.argv[7:])
     else:
         sys.exit(__doc__)
 

@@ -168,7 +168,7 @@ found_area() {
     kill -0 "$app_pid" 2>/dev/null || fail "the program exited before its window showed"
     grab_frame "$work/frame.pnm" && area=$("$frame_py" area "$work/frame.pnm") && [ -n "$area" ]
 }
-poll "the window" found_area || { mkdir -p "$out"; convert "$work/frame.pnm" "$out/frame.png"; fail "$label: no blank drawing area showed; frame in $out"; }
+poll "the window" found_area || { mkdir -p "$out"; convert "$work/frame.pnm" "$out/frame.png"; fail "$label: no blank drawing area showed; frame in $out$(tail -n 3 "$work/cast.log" 2>/dev/null | sed 's/^/; /')"; }
 read -r ax ay aw ah <<<"$area"
 read -r width height rooms < <("$frame_py" window "$work/frame.pnm" $ax $ay $aw $ah)
 mkdir -p "$out"
@@ -203,38 +203,52 @@ to_area() {
         "$(awk -v p="$ay" -v h="$ah" -v c="$2" -v r="$pointer_ratio" 'BEGIN {q = c * h / 220 * r; printf "%d", int(p * r + 0.5) + (q == int(q) ? q : int(q) + 1)}')"
 }
 board_is() {
-    read -r colours off < <("$frame_py" board "$work/frame.pnm" $ax $ay $aw $ah "$1")
+    read -r colours off closest < <("$frame_py" board "$work/frame.pnm" $ax $ay $aw $ah "$@")
     [ "$off" = 0 ] && [ "$colours" -le 2 ]
 }
-# Polls until the area shows PNG $1, or gives up with what it last showed; the click or drag
-# ($2...) is given again meanwhile, as a compositor may drop input while it settles, and drawing
+# Gives the click or drag $1 and polls until the area shows one of the PNGs $2..., or gives up
+# with what it last showed; the click or drag is given again meanwhile, as a compositor may drop input while it settles, and drawing
 # the same figure or line again changes nothing. Where the pixels are only reported, it waits
 # instead for a frame other than the last one before, held in two grabs.
 expect_board() {
-    local expected=$1 deadline=$((SECONDS + 10)) tries=0 before now="" previous=""
+    local action=$1 deadline=$((SECONDS + 10)) tries=0 before now="" previous=""
     shift
     before=$(md5sum <"$work/frame.pnm")
-    "$@"
+    "$action"
     while grab_frame "$work/frame.pnm"; do
         if [ "$pixels_reported" = 1 ]; then
             now=$(md5sum <"$work/frame.pnm")
             [ "$now" = "$before" ] || [ "$now" != "$previous" ] || break
             previous=$now
         else
-            board_is "$expected" && return 0
+            board_is "$@" && return 0
         fi
         [ "$SECONDS" -lt "$deadline" ] || return 1
         tries=$((tries + 1))
-        [ $((tries % 50)) -ne 0 ] || "$@"
+        [ $((tries % 50)) -ne 0 ] || "$action"
         sleep 0.02
     done
-    board_is "$expected"
+    board_is "$@"
 }
 # The button Sachovnica: at (269, 156) from the area's corner.
 click_chessboard() { to_area 269 156; xdotool click 1; }
 drag() { to_area 30 200; xdotool mousedown 1; to_area 115 115; to_area 200 30; xdotool mouseup 1; }
-{ cat "$reference/fig_chessboard.ops"; printf 'moveto 30 200\nlineto 200 30\n'; } >"$work/line.ops"
-"$replay" "$work/line.ops" "$work/line.png" || fail "cannot replay the expected drawing"
+# The line, and on Wayland at a fractional scale also the line one surface pixel to each side:
+# the compositor gives the pointer in whole logical pixels, each on an edge between device pixels,
+# and where the window's logical corner falls between device pixels that edge is a block's edge
+# too, on which side of it the program reads the point depends on how the compositor rounds the
+# window's place.
+lines=()
+shifts=("0 0")
+[ "$session $(awk -v s="$scale" 'BEGIN {print s == int(s)}')" != "wayland 0" ] ||
+    shifts=("0 0" "-1 0" "1 0" "0 -1" "0 1" "-1 -1" "1 1" "-1 1" "1 -1")
+for shift in "${shifts[@]}"; do
+    read -r dx dy <<<"$shift"
+    { cat "$reference/fig_chessboard.ops"
+      printf 'moveto %d %d\nlineto %d %d\n' $((30 + dx)) $((200 + dy)) $((200 + dx)) $((30 + dy)); } >"$work/line.ops"
+    lines+=("$work/line${#lines[@]}.png")
+    "$replay" "$work/line.ops" "${lines[-1]}" || fail "cannot replay the expected drawing"
+done
 
 # Without the protocol a fractional scale is a whole-factor buffer that the compositor scales.
 whole=$(awk -v s="$scale" 'BEGIN {print s == int(s)}')
@@ -245,7 +259,7 @@ excuse=0
 [ "$compositor $whole" != "kwin_wayland 0" ] || kwin_fraction="KWin places the client at fractional screen pixels, so a row or column of blocks may land a pixel off: the colours are checked, the pixels off reported"
 pixels_reported=0
 [ "$excuse" = 0 ] && [ -z "$kwin_fraction" ] || pixels_reported=1
-expect_board "$reference/fig_chessboard.png" click_chessboard || true
+expect_board click_chessboard "$reference/fig_chessboard.png" || true
 board_colours=$colours board_off=$off
 keep_frame chessboard
 if [ "$excuse" = 1 ]; then
@@ -256,8 +270,8 @@ elif [ -n "$kwin_fraction" ]; then
 elif [ "$board_off" != 0 ] || [ "$board_colours" -gt 2 ]; then
     failures+=("after Sachovnica $board_colours colours in the area, $board_off surface pixels off")
 fi
-expect_board "$work/line.png" drag || true
-line_off=$off
+expect_board drag "${lines[@]}" || true
+line_off=$off line_shift=${shifts[closest]}
 keep_frame line
 [ "$line_off" = 0 ] || [ "$excuse" = 1 ] || [ -n "$kwin_fraction" ] || failures+=("after the drag $line_off surface pixels off")
 
@@ -286,7 +300,7 @@ app_pid=""
 
 notes=(${excused[@]+"${excused[@]}"})
 [ -z "$theme_missing" ] || notes+=("$theme_missing")
-echo "desktop_test: $label: client ${width}x$height, area ${aw}x$ah, after Sachovnica $board_colours colours and $board_off surface pixels off, after a drag $line_off off, captions $rooms, close $close${notes[0]+$(printf '; %s' "${notes[@]}")}"
+echo "desktop_test: $label: client ${width}x$height, area ${aw}x$ah, after Sachovnica $board_colours colours and $board_off surface pixels off, after a drag $line_off off${line_shift:+ (line shifted by $line_shift)}, captions $rooms, close $close${notes[0]+$(printf '; %s' "${notes[@]}")}"
 for f in "${failures[@]}"; do echo "desktop_test: $label: $f" >&2; done
 [ ${#failures[@]} -eq 0 ] || exit 1
 echo "desktop_test: $label: passed"
