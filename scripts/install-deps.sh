@@ -24,7 +24,7 @@ packages=(
     lintian devscripts                             # package checks, hardening-check
     man-db groff-base                              # rendering the manual page
     python3 bc procps                              # test helpers: Python, sums of times, ps
-    mutter xdg-desktop-portal-gnome                # desktop tests: GNOME's compositor, its portal
+    mutter                                         # desktop tests: GNOME's compositor
     pipewire wireplumber gstreamer1.0-pipewire     # ... mutter's ScreenCast, its physical frames
     gstreamer1.0-tools python3-gi                  # ... read by gst-launch, started over D-Bus
     kwin-wayland kwin-x11 kwin-style-breeze        # ... KDE's compositor, its title bar

@@ -63,6 +63,7 @@ start_mutter_wayland() {
         >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
     pipewire >"$work/pipewire.log" 2>&1 &
     helper_pids+=($!)
+    poll "PipeWire's socket" test -S "$XDG_RUNTIME_DIR/pipewire-0" || fail "PipeWire did not start"
     wireplumber >"$work/wireplumber.log" 2>&1 &
     helper_pids+=($!)
     MUTTER_DEBUG_DUMMY_MODE_SPECS=1400x1100 MUTTER_DEBUG_DUMMY_MONITOR_SCALES=$scale \
@@ -80,7 +81,8 @@ start_mutter_wayland() {
     poll "ScreenCast" test -s "$work/cast-node" || fail "mutter's ScreenCast gave no PipeWire stream: $(cat "$work/cast.log")"
     cast_node=$(cat "$work/cast-node")
     grab_frame() {
-        gst-launch-1.0 -q pipewiresrc path="$cast_node" num-buffers=1 ! videoconvert ! pngenc ! \
+        # A grab that waits for a stream not yet linked is given up and made again.
+        timeout 3 gst-launch-1.0 -q pipewiresrc path="$cast_node" num-buffers=1 ! videoconvert ! pngenc ! \
             filesink location="$1" 2>>"$work/cast.log"
     }
     pointer_ratio=$(awk -v s="$scale" 'BEGIN {print 1 / s}')
@@ -300,7 +302,7 @@ app_pid=""
 
 notes=(${excused[@]+"${excused[@]}"})
 [ -z "$theme_missing" ] || notes+=("$theme_missing")
-echo "desktop_test: $label: client ${width}x$height, area ${aw}x$ah, after Sachovnica $board_colours colours and $board_off surface pixels off, after a drag $line_off off${line_shift:+ (line shifted by $line_shift)}, captions $rooms, close $close${notes[0]+$(printf '; %s' "${notes[@]}")}"
+echo "desktop_test: $label: client ${width}x$height, area ${aw}x$ah, after Sachovnica $board_colours colours and $board_off surface pixels off, after a drag $line_off off$([ "$line_shift" = "0 0" ] || echo " (the line shifted by $line_shift)"), captions $rooms, close $close${notes[0]+$(printf '; %s' "${notes[@]}")}"
 for f in "${failures[@]}"; do echo "desktop_test: $label: $f" >&2; done
 [ ${#failures[@]} -eq 0 ] || exit 1
 echo "desktop_test: $label: passed"
