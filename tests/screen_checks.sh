@@ -79,7 +79,7 @@ wait_for_area() {
 # A PNG of the surface as the screen shows it: each screen pixel the surface pixel under its
 # centre, so that at a fractional k the blocks are of the two nearest whole sizes.
 enlarge() {
-    convert "$1" ppm:- | "$(dirname "${BASH_SOURCE[0]}")/enlarge.py" "$(scaled 220)" |
+    convert "$1" -depth 8 ppm:- | "$(dirname "${BASH_SOURCE[0]}")/enlarge.py" "$(scaled 220)" |
         convert ppm:- "$2"
 }
 

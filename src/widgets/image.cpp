@@ -4,10 +4,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "platform/window_system.h"
 #include "surface/qt_view.h"
 
 namespace {
@@ -87,7 +89,8 @@ Blocks TImage::down() const {
 }
 
 bool TImage::whole_factor() const {
-    return devicePixelRatioF() == std::floor(devicePixelRatioF());
+    const qreal ratio = devicePixelRatioF();
+    return ratio == std::floor(ratio);
 }
 
 // The control's corner in the window's device pixels, where the factor may put it between two.
@@ -117,11 +120,20 @@ QRect TImage::shown_area(const raster::Box& box) const {
 QPoint TImage::surface_point(const QMouseEvent& event) const {
     // At a whole factor the block under the pointer is that of the logical pixel it is in.
     if (whole_factor()) return pixel_containing(event.position());
-    const QPointF corner = exact_corner();
+    const qreal ratio = devicePixelRatioF();
+    // The screen's pixels are those of the window's buffer. On Wayland the title bar that the
+    // program draws itself begins the buffer, and Qt starts the window's content at the device
+    // pixel nearest the title bar's edge.
+    QPointF decoration;
+    if (on_wayland() && window()->windowHandle()) {
+        const QMargins margins = window()->windowHandle()->frameMargins();
+        decoration = QPointF(margins.left(), margins.top()) * ratio;
+    }
+    const QPointF exact = decoration + exact_corner();
+    const QPointF drawn = QPointF(decoration.toPoint() + exact_corner().toPoint());
     // Qt divided the window system's device position by the factor; multiplied back, a whole
     // device pixel can come out a hair below itself.
-    const QPointF on_device = corner + event.position() * devicePixelRatioF() -
-                              QPointF(corner.toPoint()) + QPointF(1e-6, 1e-6);
+    const QPointF on_device = exact + event.position() * ratio - drawn + QPointF(1e-6, 1e-6);
     return {across().surface_at(on_device.x()), down().surface_at(on_device.y())};
 }
 
