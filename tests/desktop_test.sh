@@ -3,8 +3,8 @@
 # $DISPLAY, at one desktop scale, and checks what the compositor puts on the screen, in its
 # physical pixels: the client size (341 x 247 times the scale, within a pixel), the seven captions
 # whole, only black and white after "Sachovnica" with every surface pixel of the board right, a
-# drag's line, and the compositor's close request (Alt+F4) ending the program with status 0 and
-# nothing on stderr. Prints one line of what it measured, then each check that failed.
+# drag's line, and the compositor's close request (Alt+F4 on Wayland, a pager's request to the
+# window manager on X11) ending the program with status 0 and nothing on stderr. Prints one line of what it measured, then each check that failed.
 # Where the desktop on this release cannot show a check right whatever the program does, the line
 # says why and that check is reported, not required.
 # usage: tests/desktop_test.sh gnome|kde wayland|x11 SCALE PROGRAM RASTER_REPLAY REFERENCE_DIR OUT_DIR QT_VERSION
@@ -35,8 +35,8 @@ app_env=(QT_QPA_PLATFORM=xcb)
 # Pointer coordinates on the X server per physical pixel of the frames.
 pointer_ratio=1
 
-# The frame the compositor shows, in its physical pixels, into $1.
-# A PNM, as encoding a PNG of a whole desktop can take seconds.
+# The frame the compositor shows, in its physical pixels, into $1: a PPM, as encoding a PNG of a
+# whole desktop can take seconds.
 grab_frame() { import -window root -depth 8 "ppm:$1"; }
 
 # Polls, every 20 ms, until "$@" succeeds; the deadline only keeps a broken run from hanging.
