@@ -80,6 +80,9 @@ start_mutter_wayland() {
     helper_pids+=($!)
     poll "ScreenCast" test -s "$work/cast-node" || fail "mutter's ScreenCast gave no PipeWire stream: $(cat "$work/cast.log")"
     cast_node=$(cat "$work/cast-node")
+    # GStreamer's first run reads every plugin it has, seconds on a fresh machine; done here once,
+    # untimed, it leaves the grabs below only the frame to wait for.
+    gst-inspect-1.0 pipewiresrc >/dev/null 2>>"$work/cast.log" || fail "GStreamer has no pipewiresrc"
     grab_frame() {
         # A grab that waits for a stream not yet linked is given up and made again.
         timeout 3 gst-launch-1.0 -q pipewiresrc path="$cast_node" num-buffers=1 ! videoconvert ! pngenc ! \
@@ -170,7 +173,7 @@ found_area() {
     kill -0 "$app_pid" 2>/dev/null || fail "the program exited before its window showed"
     grab_frame "$work/frame.pnm" && area=$("$frame_py" area "$work/frame.pnm") && [ -n "$area" ]
 }
-poll "the window" found_area || { mkdir -p "$out"; convert "$work/frame.pnm" "$out/frame.png"; fail "$label: no blank drawing area showed; frame in $out$(tail -n 3 "$work/cast.log" 2>/dev/null | sed 's/^/; /')"; }
+poll "the window" found_area || { mkdir -p "$out"; convert "$work/frame.pnm" "$out/frame.png" || true; fail "$label: no blank drawing area showed; frame in $out$(tail -n 3 "$work/cast.log" 2>/dev/null | sed 's/^/; /')"; }
 read -r ax ay aw ah <<<"$area"
 read -r width height rooms < <("$frame_py" window "$work/frame.pnm" $ax $ay $aw $ah)
 mkdir -p "$out"
