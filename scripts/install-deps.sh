@@ -26,7 +26,8 @@ packages=(
     python3 bc procps                              # test helpers: Python, sums of times, ps
     mutter                                         # desktop tests: GNOME's compositor
     pipewire wireplumber gstreamer1.0-pipewire     # ... mutter's ScreenCast, its physical frames
-    gstreamer1.0-tools python3-gi                  # ... read by gst-launch, started over D-Bus
+    gstreamer1.0-tools gstreamer1.0-plugins-base   # ... read by gst-launch as RGB,
+    python3-gi                                     # ... the cast started over D-Bus
     kwin-wayland kwin-x11 kwin-style-breeze        # ... KDE's compositor, its title bar
 )
 # What KDE's tests need beside KWin differs by release: the scale setter, and Qt 6's KDE theme

@@ -84,9 +84,12 @@ start_mutter_wayland() {
     # untimed, it leaves the grabs below only the frame to wait for.
     gst-inspect-1.0 pipewiresrc >/dev/null 2>>"$work/cast.log" || fail "GStreamer has no pipewiresrc"
     grab_frame() {
-        # A grab that waits for a stream not yet linked is given up and made again.
-        timeout 3 gst-launch-1.0 -q pipewiresrc path="$cast_node" num-buffers=1 ! videoconvert ! pngenc ! \
-            filesink location="$1" 2>>"$work/cast.log"
+        # Raw RGB of the mode's size behind a PPM header; a grab that waits for a stream not yet
+        # linked is given up and made again.
+        printf 'P6\n1400 1100\n255\n' >"$1"
+        timeout 3 gst-launch-1.0 -q pipewiresrc path="$cast_node" num-buffers=1 ! videoconvert ! \
+            video/x-raw,format=RGB,width=1400,height=1100 ! fdsink 2>>"$work/cast.log" >>"$1" &&
+            [ "$(stat -c %s "$1")" -eq $((17 + 1400 * 1100 * 3)) ]
     }
     pointer_ratio=$(awk -v s="$scale" 'BEGIN {print 1 / s}')
     dbus-update-activation-environment WAYLAND_DISPLAY="$wayland" XDG_CURRENT_DESKTOP=GNOME
