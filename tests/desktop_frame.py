@@ -97,8 +97,9 @@ def board(image, x, y, w, h, *expected_pngs):
              for py in range(h) for px in range(w)]
     counts = []
     for png in expected_pngs:
-        expected = read(png)
-        counts.append(len({(i, j) for i, j, colour in shown if colour != pixel(expected, i, j)}))
+        _, _, rgb = read(png)
+        counts.append(len({(i, j) for i, j, colour in shown
+                           if colour != rgb[3 * (220 * j + i):3 * (220 * j + i) + 3]}))
     best = min(range(len(counts)), key=counts.__getitem__)
     print(len(colours), counts[best], best)
 

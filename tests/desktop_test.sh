@@ -240,20 +240,22 @@ expect_board() {
 }
 # The button Sachovnica: at (269, 156) from the area's corner.
 click_chessboard() { to_area 269 156; xdotool click 1; }
-drag() { to_area 30 200; xdotool mousedown 1; to_area 115 115; to_area 200 30; xdotool mouseup 1; }
-# The line, and on Wayland at a fractional scale also the line one surface pixel to each side:
-# the compositor gives the pointer in whole logical pixels, each on an edge between device pixels,
-# and where the window's logical corner falls between device pixels that edge is a block's edge
-# too, on which side of it the program reads the point depends on how the compositor rounds the
-# window's place.
-lines=()
-shifts=("0 0")
-[ "$session $(awk -v s="$scale" 'BEGIN {print s == int(s)}')" != "wayland 0" ] ||
-    shifts=("0 0" "-1 0" "1 0" "0 -1" "0 1" "-1 -1" "1 1" "-1 1" "1 -1")
-for shift in "${shifts[@]}"; do
-    read -r dx dy <<<"$shift"
+drag() { to_area 30 200; xdotool mousedown 1; to_area 200 30; xdotool mouseup 1; }
+# The line, and on Wayland at a fractional scale also the lines with either end one surface pixel
+# to a side: the compositor gives the pointer in logical pixels, whose edges fall between device
+# pixels, and on which side of a block's edge the program reads a point there depends on how the
+# compositor rounded the window's place.
+lines=() ends=("0 0 0 0")
+if [ "$session $(awk -v s="$scale" 'BEGIN {print s == int(s)}')" = "wayland 0" ]; then
+    ends=()
+    for a in -1 0 1; do for b in -1 0 1; do for c in -1 0 1; do for d in -1 0 1; do
+        ends+=("$a $b $c $d")
+    done; done; done; done
+fi
+for end in "${ends[@]}"; do
+    read -r dx0 dy0 dx1 dy1 <<<"$end"
     { cat "$reference/fig_chessboard.ops"
-      printf 'moveto %d %d\nlineto %d %d\n' $((30 + dx)) $((200 + dy)) $((200 + dx)) $((30 + dy)); } >"$work/line.ops"
+      printf 'moveto %d %d\nlineto %d %d\n' $((30 + dx0)) $((200 + dy0)) $((200 + dx1)) $((30 + dy1)); } >"$work/line.ops"
     lines+=("$work/line${#lines[@]}.png")
     "$replay" "$work/line.ops" "${lines[-1]}" || fail "cannot replay the expected drawing"
 done
@@ -279,7 +281,7 @@ elif [ "$board_off" != 0 ] || [ "$board_colours" -gt 2 ]; then
     failures+=("after Sachovnica $board_colours colours in the area, $board_off surface pixels off")
 fi
 expect_board drag "${lines[@]}" || true
-line_off=$off line_shift=${shifts[closest]}
+line_off=$off line_ends=${ends[closest]}
 keep_frame line
 [ "$line_off" = 0 ] || [ "$excuse" = 1 ] || [ -n "$kwin_fraction" ] || failures+=("after the drag $line_off surface pixels off")
 
@@ -308,7 +310,7 @@ app_pid=""
 
 notes=(${excused[@]+"${excused[@]}"})
 [ -z "$theme_missing" ] || notes+=("$theme_missing")
-echo "desktop_test: $label: client ${width}x$height, area ${aw}x$ah, after Sachovnica $board_colours colours and $board_off surface pixels off, after a drag $line_off off$([ "$line_shift" = "0 0" ] || echo " (the line shifted by $line_shift)"), captions $rooms, close $close${notes[0]+$(printf '; %s' "${notes[@]}")}"
+echo "desktop_test: $label: client ${width}x$height, area ${aw}x$ah, after Sachovnica $board_colours colours and $board_off surface pixels off, after a drag $line_off off$([ "$line_ends" = "0 0 0 0" ] || echo " (its ends moved by $line_ends)"), captions $rooms, close $close${notes[0]+$(printf '; %s' "${notes[@]}")}"
 for f in "${failures[@]}"; do echo "desktop_test: $label: $f" >&2; done
 [ ${#failures[@]} -eq 0 ] || exit 1
 echo "desktop_test: $label: passed"
