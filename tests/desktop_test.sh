@@ -139,6 +139,7 @@ start_kwin_wayland() {
         WAYLAND_DISPLAY=$wayland QT_QPA_PLATFORM=wayland kscreen-doctor "output.X11-0.scale.$scale" \
             >"$work/kscreen.log" 2>&1 || fail "kscreen-doctor: $(cat "$work/kscreen.log")"
     fi
+    at_least "$qt" 6.5 || fractional_missing="Qt $qt has no fractional-scale client"
     app_env=(QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$wayland")
     kde_theme
 }
@@ -158,7 +159,7 @@ start_kwin_x11() {
 # An X11 window manager announces itself on the root window once it manages the screen.
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
-fractional_missing="" theme_missing="" kwin_fraction=""
+fractional_missing="" theme_missing=""
 case "$desktop $session" in
     "gnome wayland") start_mutter_wayland ;;
     "gnome x11") start_mutter_x11 ;;
@@ -190,7 +191,7 @@ keep_frame start-up
 # The size of a client of 341 x 247 at the desktop's factor, within a pixel; a blurred edge hides
 # where the client ends by a few.
 slack=1
-[ -z "$fractional_missing" ] || [ "$(awk -v s="$scale" 'BEGIN {print s == int(s)}')" = 1 ] || slack=3
+[ -z "$fractional_missing" ] || [ "$compositor" != mutter ] || [ "$(awk -v s="$scale" 'BEGIN {print s == int(s)}')" = 1 ] || slack=3
 awk -v w="$width" -v h="$height" -v s="$scale" -v d="$slack" \
     'BEGIN {exit !((w - 341 * s) ^ 2 <= d * d && (h - 247 * s) ^ 2 <= d * d)}' ||
     failures+=("client ${width}x$height, expected $(awk -v s="$scale" 'BEGIN {print 341 * s "x" 247 * s}') within $slack")
@@ -260,30 +261,30 @@ for end in "${ends[@]}"; do
     "$replay" "$work/line.ops" "${lines[-1]}" || fail "cannot replay the expected drawing"
 done
 
-# Without the protocol a fractional scale is a whole-factor buffer that the compositor scales.
+# Without the protocol a fractional scale is a buffer at the next whole factor that the compositor
+# scales down: mutter smooths it, KWin picks pixels, so that only KWin's keeps to the two colours.
 whole=$(awk -v s="$scale" 'BEGIN {print s == int(s)}')
-excuse=0
-[ -z "$fractional_missing" ] || [ "$whole" = 1 ] || excuse=1
-# KWin places a client at a fractional scale at fractional screen coordinates: 340.8 x 247.2 at
-# 125 %, from Qt's whole logical size, so its scaling lands a row or column of blocks a pixel off.
-[ "$compositor $whole" != "kwin_wayland 0" ] || kwin_fraction="KWin places the client at fractional screen pixels, so a row or column of blocks may land a pixel off: the colours are checked, the pixels off reported"
 pixels_reported=0
-[ "$excuse" = 0 ] && [ -z "$kwin_fraction" ] || pixels_reported=1
+if [ -n "$fractional_missing" ] && [ "$whole" = 0 ]; then
+    pixels_reported=1
+    if [ "$compositor" = mutter ]; then
+        excused+=("the drawing's pixels reported, not required: $fractional_missing, so mutter smooths a buffer of twice the size down to the scale")
+    else
+        excused+=("the pixels off reported, not required: $fractional_missing, so KWin picks from a buffer of twice the size at fractional screen places; its colours are checked")
+    fi
+fi
 expect_board click_chessboard "$reference/fig_chessboard.png" || true
 board_colours=$colours board_off=$off
 keep_frame chessboard
-if [ "$excuse" = 1 ]; then
-    excused+=("the drawing's pixels not required: $fractional_missing, so the compositor scales a buffer of twice the size")
-elif [ -n "$kwin_fraction" ]; then
-    excused+=("$kwin_fraction")
-    [ "$board_colours" -le 2 ] || failures+=("after Sachovnica $board_colours colours in the area")
-elif [ "$board_off" != 0 ] || [ "$board_colours" -gt 2 ]; then
+if [ "$pixels_reported" = 0 ] && { [ "$board_off" != 0 ] || [ "$board_colours" -gt 2 ]; }; then
     failures+=("after Sachovnica $board_colours colours in the area, $board_off surface pixels off")
+elif [ "$compositor" != mutter ] && [ "$board_colours" -gt 2 ]; then
+    failures+=("after Sachovnica $board_colours colours in the area")
 fi
 expect_board drag "${lines[@]}" || true
 line_off=$off line_ends=${ends[closest]}
 keep_frame line
-[ "$line_off" = 0 ] || [ "$excuse" = 1 ] || [ -n "$kwin_fraction" ] || failures+=("after the drag $line_off surface pixels off")
+[ "$line_off" = 0 ] || [ "$pixels_reported" = 1 ] || failures+=("after the drag $line_off surface pixels off")
 
 # The compositor's close request, as its title bar's close button sends it: Alt+F4 on Wayland,
 # where the compositor takes the keys, and on X11 the request a pager sends the window manager.
