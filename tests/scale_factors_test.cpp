@@ -10,14 +10,14 @@
 
 namespace {
 
-TEST(ScaleFactors, FactorsQtCannotStartAtAreNotUsable) {
+TEST(ScaleFactors, FactorsQtCannotStartAtGoAndTheLargestAreBounded) {
     struct Case {
         const char* text;
-        bool usable;
+        std::optional<QByteArray> usable;
     } cases[] = {
-        {"1", true},   {"1.25", true}, {"1.5", true},   {"0.5", true},       {"1e9", true},
-        {"inf", true}, {"nan", false}, {"-5", false},   {"0", false},        {"x", false},
-        {"", false},   {"2x", false},  {"-inf", false}, {"1e999999", false},
+        {"1", "1"},       {"1.25", "1.25"}, {"1.5", "1.5"}, {"0.5", "0.5"}, {"100", "100"},
+        {"1e9", "32767"}, {"inf", "32767"}, {"nan", {}},    {"-5", {}},     {"0", {}},
+        {"x", {}},        {"", {}},         {"2x", {}},     {"-inf", {}},   {"1e999999", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(scale_factors::usable_factor(c.text), c.usable) << c.text;
 }
@@ -29,10 +29,10 @@ TEST(ScaleFactors, ScreenFactorsKeepTheirNamesAndLoseWhatQtCannotStartAt) {
     } cases[] = {
         {"1.25", "1.25"},
         {"screen=1.25;", "screen=1.25"},
-        {"x;-5;;1e9", "1e9"},
+        {"x;-5;;1e9", "32767"},
         {"2;1.5", "2;1.5"},
         {"HDMI-1=1.5;DP-2=3", "HDMI-1=1.5;DP-2=3"},
-        {"DP-2=nan;DP-3=1.2", "DP-3=1.2"},
+        {"DP-2=nan;DP-3=1.2;HDMI-1=inf", "DP-3=1.2;HDMI-1=32767"},
         {";;", ""},
         {"x", ""},
     };

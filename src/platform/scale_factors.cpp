@@ -16,16 +16,20 @@ constexpr QSize frame{16, 48};
 
 }  // namespace
 
-bool usable_factor(QByteArrayView text) {
+std::optional<QByteArray> usable_factor(QByteArrayView text) {
     bool ok = false;
     double factor = text.toByteArray().toDouble(&ok);
-    return ok && factor > 0;
+    if (!ok || !(factor > 0)) return std::nullopt;
+    if (factor > largest) return QByteArray::number(largest);
+    return text.toByteArray();
 }
 
 QByteArray usable_screen_factors(QByteArrayView setting) {
     QList<QByteArray> kept;
     for (const QByteArray& entry : setting.toByteArray().split(';')) {
-        if (usable_factor(entry.mid(entry.lastIndexOf('=') + 1))) kept << entry;
+        qsizetype equals = entry.lastIndexOf('=');
+        std::optional<QByteArray> factor = usable_factor(entry.mid(equals + 1));
+        if (factor) kept << entry.left(equals + 1) + *factor;
     }
     return kept.join(';');
 }
@@ -54,9 +58,13 @@ void take_desktop_factor() {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     qunsetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");
-    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR") &&
-        !usable_factor(qgetenv("QT_SCALE_FACTOR"))) {
-        qunsetenv("QT_SCALE_FACTOR");
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+        std::optional<QByteArray> factor = usable_factor(qgetenv("QT_SCALE_FACTOR"));
+        if (factor) {
+            qputenv("QT_SCALE_FACTOR", *factor);
+        } else {
+            qunsetenv("QT_SCALE_FACTOR");
+        }
     }
     if (qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")) {
         QByteArray factors = usable_screen_factors(qgetenv("QT_SCREEN_SCALE_FACTORS"));

@@ -12,12 +12,13 @@ namespace scale_factors {
 // widest window X11 can make.
 inline constexpr int largest = 32767;
 
-// Whether Qt can start at the factor in this text: a number above 0. Qt takes NaN, 0 and
-// negative numbers too, and its screens then have no size.
-bool usable_factor(QByteArrayView text);
+// The factor in this text as Qt can start at it: nothing where it is no number or not above 0
+// (Qt takes NaN, 0 and negative numbers, and its screens then have no size), at most `largest`
+// (Qt's arithmetic overflows on an infinite one), else the text as it is.
+std::optional<QByteArray> usable_factor(QByteArrayView text);
 
-// QT_SCREEN_SCALE_FACTORS ("2;1.5" or "NAME=2;NAME=1.5") without the entries whose factor is not
-// usable, so that those screens keep the factors Qt gives them.
+// QT_SCREEN_SCALE_FACTORS ("2;1.5" or "NAME=2;NAME=1.5") with each factor made usable as above
+// and the entries without one left out, so that those screens keep the factors Qt gives them.
 QByteArray usable_screen_factors(QByteArrayView setting);
 
 // The largest whole factor at which a window of this client size and a window manager's frame

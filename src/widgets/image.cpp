@@ -131,9 +131,10 @@ QPoint TImage::surface_point(const QMouseEvent& event) const {
     }
     const QPointF exact = decoration + exact_corner();
     const QPointF drawn = QPointF(decoration.toPoint() + exact_corner().toPoint());
-    // Qt divided the window system's device position by the factor; multiplied back, a whole
-    // device pixel can come out a hair below itself.
-    const QPointF on_device = exact + event.position() * ratio - drawn + QPointF(1e-6, 1e-6);
+    // A pointer on a device pixel's edge can come out a little short of it: Wayland gives its
+    // position in 1/256 of a logical pixel, and mutter maps it to the window 0.03 device pixels
+    // off where it shows the window's buffer. A sixteenth takes such a point as on the pixel.
+    const QPointF on_device = exact + event.position() * ratio - drawn + QPointF(0.0625, 0.0625);
     return {across().surface_at(on_device.x()), down().surface_at(on_device.y())};
 }
 
