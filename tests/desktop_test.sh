@@ -53,8 +53,15 @@ compositor_up() {
     "$@"
 }
 
-start_mutter_wayland() {
+# mutter 49 and later run nested only through their devkit viewer, and have no X11 session.
+mutter_has() {
     command -v mutter >/dev/null || skip "mutter is not installed"
+    mutter --help 2>&1 | grep -q -- "--$1 " ||
+        skip "mutter $(mutter --version | awk '{print $2; exit}') has no --$1: $2"
+}
+
+start_mutter_wayland() {
+    mutter_has nested "its headless mode with a virtual monitor, driven through its RemoteDesktop, would stand in"
     compositor=mutter
     at_least "$(mutter --version | awk '{print $2; exit}')" 44 || fractional_missing="mutter $(mutter --version | awk '{print $2; exit}') offers no fractional-scale protocol"
     at_least "$qt" 6.5 || fractional_missing="Qt $qt has no fractional-scale client"
@@ -97,7 +104,7 @@ start_mutter_wayland() {
 }
 
 start_mutter_x11() {
-    command -v mutter >/dev/null || skip "mutter is not installed"
+    mutter_has x11 "GNOME has no X11 session there"
     compositor=mutter
     mutter --x11 --replace >"$work/compositor.log" 2>&1 &
     compositor_pid=$!
