@@ -25,7 +25,19 @@ packages=(
     lintian devscripts                             # package checks, hardening-check
     man-db groff-base                              # rendering the manual page
     python3 bc procps                              # test helpers: Python, sums of times, ps
+    mutter                                         # desktop tests: GNOME's compositor
+    pipewire wireplumber gstreamer1.0-pipewire     # ... mutter's ScreenCast, its physical frames
+    gstreamer1.0-tools gstreamer1.0-plugins-base   # ... read by gst-launch as RGB,
+    python3-gi                                     # ... the cast started over D-Bus
+    kwin-wayland kwin-x11 kwin-style-breeze        # ... KDE's compositor, its title bar
 )
+# What KDE's tests need beside KWin differs by release: the scale setter, and Qt 6's KDE theme
+# and Breeze style where Plasma is built on Qt 6 (Debian 12's Plasma 5 has neither for Qt 6).
+if grep -q '^VERSION_ID="12"' /etc/os-release; then
+    packages+=(libkf5screen-bin qtwayland5)        # kscreen-doctor and its Qt 5 client
+else
+    packages+=(libkscreen-bin plasma-integration kde-style-breeze)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
