@@ -11,9 +11,10 @@ TEST(ScaleFactors, FactorsQtCannotStartAtGoAndTheLargestAreBounded) {
         const char* text;
         std::optional<QByteArray> usable;
     } cases[] = {
-        {"1", "1"},       {"1.25", "1.25"}, {"1.5", "1.5"}, {"0.5", "0.5"}, {"100", "100"},
-        {"1e9", "32767"}, {"inf", "32767"}, {"nan", {}},    {"-5", {}},     {"0", {}},
-        {"x", {}},        {"", {}},         {"2x", {}},     {"-inf", {}},   {"1e999999", {}},
+        {"1", "1"},    {"1.25", "1.25"}, {"1.5", "1.5"},   {"0.5", "1"},
+        {"0.01", "1"}, {"100", "100"},   {"1e9", "32767"}, {"inf", "32767"},
+        {"nan", {}},   {"-5", {}},       {"0", {}},        {"x", {}},
+        {"", {}},      {"2x", {}},       {"-inf", {}},     {"1e999999", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(scale_factors::usable_factor(c.text), c.usable) << c.text;
 }

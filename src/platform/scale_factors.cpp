@@ -11,6 +11,8 @@ std::optional<QByteArray> usable_factor(QByteArrayView text) {
     bool ok = false;
     double factor = text.toByteArray().toDouble(&ok);
     if (!ok || !(factor > 0)) return std::nullopt;
+    // Below 1 a surface pixel would get less than a screen pixel, and some would not show.
+    if (factor < 1) return QByteArray("1");
     if (factor > largest) return QByteArray::number(largest);
     return text.toByteArray();
 }

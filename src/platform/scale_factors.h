@@ -13,8 +13,9 @@ namespace scale_factors {
 inline constexpr int largest = 32767;
 
 // The factor in this text as Qt can start at it: nothing where it is no number or not above 0
-// (Qt takes NaN, 0 and negative numbers, and its screens then have no size), at most `largest`
-// (Qt's arithmetic overflows on an infinite one), else the text as it is.
+// (Qt takes NaN, 0 and negative numbers, and its screens then have no size), at least 1 (below
+// it some surface pixels would not show), at most `largest` (Qt's arithmetic overflows on an
+// infinite one), else the text as it is.
 std::optional<QByteArray> usable_factor(QByteArrayView text);
 
 // QT_SCREEN_SCALE_FACTORS ("2;1.5" or "NAME=2;NAME=1.5") with each factor made usable as above
