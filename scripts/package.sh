@@ -3,17 +3,24 @@
 # builders do: the build dependencies installed with `apt-get build-dep`, the upstream tarball made
 # by `git archive` (which leaves debian/ out), and dpkg-buildpackage run in a clean copy of the
 # tree unpacked beside it. Then tests/package_test.sh checks what it made.
-#   scripts/package.sh [--no-check] [DPKG_BUILDPACKAGE_ARG...]
+#   scripts/package.sh [--deps-only | --no-deps] [--no-check] [DPKG_BUILDPACKAGE_ARG...]
 # e.g. -a arm64 -Pcross,nocheck for another architecture. The results (.dsc, .debian.tar.xz,
 # .orig.tar.xz, .deb, -dbgsym .deb, .buildinfo, .changes, and build.log) are in build-package/;
-# the tree's changes not committed are left out. --no-check skips tests/package_test.sh.
+# the tree's changes not committed are left out. --deps-only installs what the build and the
+# checks need and stops; --no-deps installs nothing (a build as a user without network, say);
+# --no-check skips tests/package_test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-check=1
-if [ "${1:-}" = --no-check ]; then
-    check=0
+deps=1 build=1 check=1
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --deps-only) build=0 ;;
+        --no-deps) deps=0 ;;
+        --no-check) check=0 ;;
+        *) break ;;
+    esac
     shift
-fi
+done
 args=("$@")
 say() { echo "package: $*"; }
 
@@ -29,30 +36,38 @@ for ((i = 0; i < ${#args[@]}; i++)); do
     esac
 done
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-lock=(-o DPkg::Lock::Timeout=900)
-# What apt-get build-dep and the checks below need, then the build dependencies themselves.
-tools=(dpkg-dev devscripts equivs git xz-utils lintian)
-missing=()
-for p in "${tools[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    $sudo apt-get "${lock[@]}" update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -qq \
-        --no-install-recommends "${missing[@]}"
-fi
-build_dep=(build-dep -y -qq --no-install-recommends)
-[ -z "$profiles" ] || build_dep+=(-o "APT::Build-Profiles=${profiles//,/ }")
-[ -z "$host_arch" ] || build_dep+=(--host-architecture "$host_arch")
-# build-dep reads the committed debian/control from a copy, as the build will.
 out=$PWD/build-package
 rm -rf "$out"
 mkdir -p "$out/control/debian"
+# apt-get build-dep reads the committed debian/control from a copy, as the build will.
 git show HEAD:debian/control >"$out/control/debian/control"
 git show HEAD:debian/changelog >"$out/control/debian/changelog"
-DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" "${build_dep[@]}" "$out/control"
+if [ "$deps" -eq 1 ]; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    lock=(-o DPkg::Lock::Timeout=900)
+    # What the build-dep and the checks need (lintian, blhc, hardening-check in devscripts, a
+    # private X server for the unpacked program), then the build dependencies themselves.
+    tools=(dpkg-dev devscripts equivs git xz-utils lintian blhc xvfb xauth xdotool x11-utils)
+    missing=()
+    for p in "${tools[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        $sudo apt-get "${lock[@]}" update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -qq \
+            --no-install-recommends "${missing[@]}"
+    fi
+    build_dep=(build-dep -y -qq --no-install-recommends)
+    [ -z "$profiles" ] || build_dep+=(-o "APT::Build-Profiles=${profiles//,/ }")
+    [ -z "$host_arch" ] || build_dep+=(--host-architecture "$host_arch")
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" "${build_dep[@]}" "$out/control"
+fi
+if [ "$build" -eq 0 ]; then
+    rm -rf "$out"
+    exit 0
+fi
 
 version=$(dpkg-parsechangelog -l "$out/control/debian/changelog" -S Version)
 upstream=${version%-*}
