@@ -38,10 +38,12 @@ done
 
 out=$PWD/build-package
 rm -rf "$out"
-mkdir -p "$out/control/debian"
 # apt-get build-dep reads the committed debian/control from a copy, as the build will.
-git show HEAD:debian/control >"$out/control/debian/control"
-git show HEAD:debian/changelog >"$out/control/debian/changelog"
+copy_control() {
+    mkdir -p "$out/control/debian"
+    git show HEAD:debian/control >"$out/control/debian/control"
+    git show HEAD:debian/changelog >"$out/control/debian/changelog"
+}
 if [ "$deps" -eq 1 ]; then
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -59,6 +61,7 @@ if [ "$deps" -eq 1 ]; then
         DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -qq \
             --no-install-recommends "${missing[@]}"
     fi
+    copy_control
     build_dep=(build-dep -y -qq --no-install-recommends)
     [ -z "$profiles" ] || build_dep+=(-o "APT::Build-Profiles=${profiles//,/ }")
     [ -z "$host_arch" ] || build_dep+=(--host-architecture "$host_arch")
@@ -68,6 +71,7 @@ if [ "$build" -eq 0 ]; then
     rm -rf "$out"
     exit 0
 fi
+[ -d "$out/control" ] || copy_control
 
 version=$(dpkg-parsechangelog -l "$out/control/debian/changelog" -S Version)
 upstream=${version%-*}
