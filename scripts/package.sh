@@ -63,7 +63,7 @@ if [ "$deps" -eq 1 ]; then
     fi
     copy_control
     build_dep=(build-dep -y -qq --no-install-recommends)
-    [ -z "$profiles" ] || build_dep+=(-o "APT::Build-Profiles=${profiles//,/ }")
+    [ -z "$profiles" ] || build_dep+=(-P "$profiles")
     [ -z "$host_arch" ] || build_dep+=(--host-architecture "$host_arch")
     DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" "${build_dep[@]}" "$out/control"
 fi
