@@ -112,7 +112,7 @@ if [ "${1:-}" = --in-namespace ]; then
             in_chroot chown -R builder:builder /src/kreslenie || status=$?
         say "set-up: $((SECONDS - start)) s, status $status"
         [ "$status" -eq 0 ] || exit "$status"
-        in_chroot sh -c 'echo "Qt $(dpkg-query -W -f "\${Version}" qt6-base-dev), $(gcc --version |
+        in_chroot sh -c 'echo "Qt $(dpkg-query -W -f "\${Version}\n" qt6-base-dev | head -1), $(gcc --version |
             head -1), $(cmake --version | head -1), lintian $(dpkg-query -W -f "\${Version}" lintian)"' |
             sed "s/^/release-test $name: /"
         as_builder() {
