@@ -304,7 +304,7 @@ verdict=PASS
 echo
 say "$verdict on Debian $name ($suite), commit $(git rev-parse --short "$commit")"
 grep -E '^release-test [^:]*: (Qt |set-up|build and tests|package: )|^lintian.s tags' "$log" || true
-say "tests: ${counts:-no ctest summary (the build or the set-up failed)}"
+[ "$mode" = package ] || say "tests: ${counts:-no ctest summary (the build or the set-up failed)}"
 sed -n '/^The following tests FAILED:/,/^Errors while running CTest/p' "$log" |
     grep -v '^Errors while' || true
 say "chroot ${chroot_time} s, total $((total / 60)) min $((total % 60)) s; log: $log"

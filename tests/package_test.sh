@@ -83,7 +83,7 @@ version=$(dpkg-deb -f "$deb" Version)
     fail "changelog.Debian.gz's latest entry is not $version"
 
 # The symbols of exactly this binary: its build id names the file in the -dbgsym package.
-build_id=$(readelf -n "$root/usr/bin/kreslenie" | sed -n 's/^ *Build ID: *//p')
+build_id=$(readelf -n "$root/usr/bin/kreslenie" 2>/dev/null | sed -n 's/^ *Build ID: *//p')
 [ -n "$build_id" ] || fail "/usr/bin/kreslenie has no build id"
 debug_root=$scratch/debug
 dpkg-deb -x "$dbgsym" "$debug_root"
@@ -91,7 +91,7 @@ debug=$debug_root/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
 [ -f "$debug" ] || fail "$(basename "$dbgsym") has no symbols for build id $build_id"
 [ "$(readelf -n "$debug" 2>/dev/null | sed -n 's/^ *Build ID: *//p')" = "$build_id" ] ||
     fail "$debug is of another build"
-readelf -S "$debug" | grep -q '\.debug_info' || fail "$debug holds no debug information"
+readelf -S "$debug" 2>/dev/null | grep -q '\.debug_info' || fail "$debug holds no debug information"
 echo "kreslenie-dbgsym holds the debug information of build id $build_id"
 # The build path appears nowhere: each build gives the same bytes wherever it ran.
 ! grep -q -a -F "$dir" "$root/usr/bin/kreslenie" "$debug" || fail "the build path $dir is in the binary"
