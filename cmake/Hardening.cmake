@@ -21,14 +21,11 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 # Some protections exist on some targets only (control flow is protected by -fcf-protection on
 # x86 and by -mbranch-protection on arm64, by neither on 32-bit ARM): whatever the compiler
 # accepts for its target is used, the rest left out. -Werror turns "not supported for this
-# target", which some compilers only warn, into a refusal. The source folder is named "." in the
-# debug information and in __FILE__ (and a build folder outside it "build"), so that where the
-# tree lies changes no byte of the binary.
-set(kreslenie_path_maps "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.")
-cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${PROJECT_BINARY_DIR}" NORMALIZE kreslenie_build_inside)
-if(NOT kreslenie_build_inside)
-    list(APPEND kreslenie_path_maps "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
-endif()
+# target", which some compilers only warn, into a refusal. The source folder is named "." and the
+# build folder "build" in the debug information and in __FILE__, so that where the tree and the
+# build lie changes no byte of the binary (the compiler tries the last map given first).
+set(kreslenie_path_maps "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
+                        "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
 set(CMAKE_REQUIRED_QUIET ON)
 set(CMAKE_REQUIRED_FLAGS -Werror)
 foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection=full
