@@ -94,7 +94,7 @@ fi
 start=$(date +%s)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror" \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$arch.cmake" -DKRESLENIE_CROSS_ROOT="$root" \
-    -DKRESLENIE_CROSS_EMULATOR=ON -DKRESLENIE_BENCH=OFF "${launcher[@]}"
+    -DKRESLENIE_CROSS_EMULATOR=ON -DKRESLENIE_TESTS=ON -DKRESLENIE_BENCH=OFF "${launcher[@]}"
 cmake --build "$build" -j "$jobs" ${only[@]:+--target "${only[@]}"}
 say "built in $(($(date +%s) - start)) s"
 
