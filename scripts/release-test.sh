@@ -148,7 +148,7 @@ if [ "${1:-}" = --in-namespace ]; then
         in_chroot sh -c 'cd /src/kreslenie/build-package &&
             exec autopkgtest kreslenie_*.changes -- null' >"$logs/autopkgtest.log" 2>&1 ||
             { cat "$logs/autopkgtest.log"; autopkgtest=FAIL; status=1; }
-        sed -n '/@@@@ summary$/,$p' "$logs/autopkgtest.log" | sed 1d
+        sed -n '/@@@@ summary$/,/^autopkgtest \[/p' "$logs/autopkgtest.log" | grep -v '^autopkgtest \[' || true
         say "package: autopkgtest $autopkgtest, $((SECONDS - start)) s"
 
         start=$SECONDS
