@@ -50,7 +50,7 @@ if [ "$deps" -eq 1 ]; then
     lock=(-o DPkg::Lock::Timeout=900)
     # What the build-dep and the checks need (lintian, blhc, hardening-check in devscripts, a
     # private X server for the unpacked program), then the build dependencies themselves.
-    tools=(dpkg-dev devscripts equivs git xz-utils lintian blhc xvfb xauth xdotool x11-utils)
+    tools=(dpkg-dev devscripts git xz-utils lintian blhc xvfb xauth xdotool x11-utils)
     # A cross build's compiler, as Debian's cross builders install it beside build-essential.
     [ -z "$host_arch" ] || tools+=("crossbuild-essential-$host_arch")
     missing=()
