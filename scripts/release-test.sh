@@ -152,8 +152,10 @@ if [ "${1:-}" = --in-namespace ]; then
         say "package: autopkgtest $autopkgtest, $((SECONDS - start)) s"
 
         start=$SECONDS
+        # Its own chroot goes in /var/tmp: the chroot's /tmp is mounted nodev, where no /dev/null
+        # of an unpacked tree opens.
         local piuparts=PASS mirror="http://deb.debian.org/debian main"
-        in_chroot sh -c "cd /src/kreslenie/build-package && exec piuparts --basetgz=/var/tmp/piuparts-base.tar.gz \
+        in_chroot sh -c "cd /src/kreslenie/build-package && exec piuparts --tmpdir=/var/tmp --basetgz=/var/tmp/piuparts-base.tar.gz \
             --distribution=$suite --mirror='$mirror' kreslenie_*.deb" >"$logs/piuparts.log" 2>&1 ||
             { tail -n 60 "$logs/piuparts.log"; piuparts=FAIL; status=1; }
         grep -E 'INFO: PASS' "$logs/piuparts.log" || true
