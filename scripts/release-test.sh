@@ -129,7 +129,7 @@ if [ "${1:-}" = --in-namespace ]; then
         [ -z "$host_arch" ] || exit 0
 
         start=$SECONDS
-        as_builder sh -c 'umask 002 && mkdir -p ~/elsewhere && cd ~/elsewhere &&
+        as_builder sh -c 'umask 002 && rm -rf ~/elsewhere && mkdir ~/elsewhere && cd ~/elsewhere &&
             dpkg-source -x /src/kreslenie/build-package/kreslenie_*.dsc other-path >/dev/null &&
             cd other-path && LC_ALL=C TZ=UTC-14 dpkg-buildpackage -us -uc -b' \
             >"$logs/second-build.log" 2>&1 || { tail -n 40 "$logs/second-build.log"; status=1; }

@@ -29,6 +29,15 @@ allowed=(initial-upload-closes-no-bugs)
 standards=$(sed -n 's/^Standards-Version: *//p' "$dir"/kreslenie_*.dsc)
 grep -q "\"$standards\"" /usr/share/lintian/data/debian-policy/releases.json ||
     allowed+=(newer-standards-version)
+# Unstable's lintian asks for what Debian 12's and 13's tools do not take yet (watch version 5,
+# debhelper compat 14, a later Standards-Version) or do not yet default (Priority, and
+# Rules-Requires-Root); the package follows the stable releases there. Unstable alone has no
+# VERSION_ID.
+if ! grep -q '^VERSION_ID=' /etc/os-release; then
+    allowed+=(older-debian-watch-file-standard out-of-date-standards-version
+              package-uses-old-debhelper-compat-version redundant-priority-optional-field
+              redundant-rules-requires-root-no-field)
+fi
 lintian --pedantic --display-info --info "$changes" >"$scratch/lintian.log" 2>&1 ||
     { cat "$scratch/lintian.log" >&2; fail "lintian failed"; }
 tags=$(sed -n 's/^[EWIP]: [^:]*: \([^ ]*\).*/\1/p' "$scratch/lintian.log" | sort -u)
