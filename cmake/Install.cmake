@@ -1,11 +1,11 @@
 # Install layout: the program, its manual page, its menu entry, its icon at every size, its
-# AppStream metadata, and the copyright and changelog a Debian package carries.
+# AppStream metadata.
 include(GNUInstallDirs)
 
 set(kreslenie_data_dir "${PROJECT_SOURCE_DIR}/data")
 
 install(TARGETS kreslenie RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# A stripped install (the package, `cmake --install --strip`) also drops the compiler's notes that
+# A stripped install (`cmake --install --strip`) also drops the compiler's notes that
 # plain strip keeps.
 install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
@@ -31,18 +31,12 @@ foreach(size 48 128)
 endforeach()
 add_custom_target(kreslenie-icons ALL DEPENDS ${kreslenie_icon_pngs})
 
-# Installs FILE gzipped as Debian wants it (maximum compression, no time stamp) into DESTINATION.
-set(kreslenie_doc_build_dir "${CMAKE_CURRENT_BINARY_DIR}/doc")
-function(kreslenie_install_gzipped file destination)
-    get_filename_component(name "${file}" NAME)
-    set(gz "${kreslenie_doc_build_dir}/${name}.gz")
-    add_custom_command(OUTPUT "${gz}"
-        COMMAND ${CMAKE_COMMAND} -E make_directory "${kreslenie_doc_build_dir}"
-        COMMAND gzip -9 -n -c "${file}" > "${gz}"
-        DEPENDS "${file}"
-        COMMENT "Compressing ${name}")
-    add_custom_target(kreslenie-${name}-gz ALL DEPENDS "${gz}")
-    install(FILES "${gz}" DESTINATION "${destination}")
-endfunction()
-
-kreslenie_install_gzipped("${kreslenie_data_dir}/kreslenie.1" ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual page gzipped as Debian wants it (maximum compression, no time stamp).
+set(kreslenie_man_gz "${CMAKE_CURRENT_BINARY_DIR}/doc/kreslenie.1.gz")
+add_custom_command(OUTPUT "${kreslenie_man_gz}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/doc"
+    COMMAND gzip -9 -n -c "${kreslenie_data_dir}/kreslenie.1" > "${kreslenie_man_gz}"
+    DEPENDS "${kreslenie_data_dir}/kreslenie.1"
+    COMMENT "Compressing kreslenie.1")
+add_custom_target(kreslenie-man-gz ALL DEPENDS "${kreslenie_man_gz}")
+install(FILES "${kreslenie_man_gz}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Kreslenie for another Debian architecture in build-ARCH/ with Debian's cross compiler,
-# runs the tests that can run there (under qemu-user; i386 natively), and builds and checks its
-# Debian package.
+# runs the tests that can run there (under qemu-user; i386 natively), and cross-builds and checks
+# its Debian package in a chroot (scripts/release-test.sh --package --host-arch ARCH).
 #   scripts/cross-test.sh arm64|armhf|i386 [TEST...]   (s390x too, for byte order: big-endian)
 # With TEST names, only those tests are built and run (through the emulator), and no package is
 # made.
@@ -35,7 +35,6 @@ say() { echo "cross-test $arch: $*"; }
 declare -A left_out=(
     [xvfb]="their scripts start the built program directly on a private X server; only ctest's own commands go through the emulator"
     [wayland]="as xvfb, on a Wayland compositor"
-    [package]="checks the package of a native build (hardening-check, the unpacked program on Xvfb); the cross package is made and checked below"
 )
 
 # Build machine's tools: compiler, cmake, Qt's moc and rcc, lintian; then the cross compiler.
@@ -75,17 +74,9 @@ if grep -qE '^Remv |^Inst [^ ]+ \[' <<<"$plan"; then
         rm -rf "$root" "$build/debs" "$build/CMakeCache.txt"
         mkdir -p "$root" "$build/debs"
         (cd "$build/debs" && apt-get download -qq "${wanted[@]}" "${indep[@]}")
-        # Their symbols and shlibs files, where dpkg-shlibdeps finds them for libraries of a
-        # package being built (a DEBIAN folder above them), give the cross package its Depends.
-        mkdir -p "$root/DEBIAN"
         for deb in "$build"/debs/*.deb; do
             dpkg-deb -x "$deb" "$root"
-            rm -rf "$build/control" && dpkg-deb -e "$deb" "$build/control"
-            for f in symbols shlibs; do
-                [ ! -f "$build/control/$f" ] || cat "$build/control/$f" >>"$root/DEBIAN/$f"
-            done
         done
-        rm -rf "$build/control"
         # An absolute link (libdbus-1.so -> /lib/...) would name the machine's file, or none, and
         # the linker would take the static library instead: point each into the root.
         find "$root" -type l -lname '/*' -print0 | while IFS= read -r -d '' link; do
@@ -103,7 +94,7 @@ fi
 start=$(date +%s)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror" \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$arch.cmake" -DKRESLENIE_CROSS_ROOT="$root" \
-    -DKRESLENIE_CROSS_EMULATOR=ON -DKRESLENIE_BENCH=OFF "${launcher[@]}"
+    -DKRESLENIE_CROSS_EMULATOR=ON -DKRESLENIE_TESTS=ON -DKRESLENIE_BENCH=OFF "${launcher[@]}"
 cmake --build "$build" -j "$jobs" ${only[@]:+--target "${only[@]}"}
 say "built in $(($(date +%s) - start)) s"
 
@@ -135,15 +126,14 @@ fi
 ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE "$exclude"
 say "tests ran in $(($(date +%s) - start)) s"
 
-# The package: its architecture, its Depends as dpkg-shlibdeps finds them for the target, and
-# lintian's verdict.
-rm -rf "$build/package"
-(cd "$build" && cpack -G DEB -B "$PWD/package" >/dev/null)
-deb=$(echo "$build"/package/kreslenie_*_"$arch".deb)
-[ -f "$deb" ] || { say "cpack made no kreslenie_*_$arch.deb"; ls "$build/package" >&2; exit 1; }
-[ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || { say "$deb is not for $arch"; exit 1; }
-say "$(basename "$deb"): Depends: $(dpkg-deb -f "$deb" Depends)"
-lintian --pedantic --fail-on error,warning "$deb"
-say "lintian accepts $(basename "$deb")"
+# The package, as Debian's cross builders make it: dpkg-buildpackage -a ARCH -Pcross,nocheck with
+# the target's build dependencies installed, in a pristine chroot of this machine's release (here
+# they would replace the machine's own packages where versions differ), then checked.
+case "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" in
+    bookworm) release=12 ;;
+    trixie) release=13 ;;
+    *) release=unstable ;;
+esac
+scripts/release-test.sh "$release" --package --host-arch "$arch"
 exit
 }

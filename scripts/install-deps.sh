@@ -21,8 +21,7 @@ packages=(
     at-spi2-core python3-pyatspi dbus-daemon       # accessibility test: AT-SPI on a session bus
     weston qt6-wayland                             # the Wayland test: compositor and Qt's client
     desktop-file-utils appstream librsvg2-bin      # menu entry and metadata checks, icon rendering
-    dpkg-dev                                       # dpkg-shlibdeps for the .deb's Depends
-    lintian devscripts                             # package checks, hardening-check
+    dpkg-dev                                       # dpkg-architecture for the cross builds
     man-db groff-base                              # rendering the manual page
     python3 bc procps                              # test helpers: Python, sums of times, ps
     mutter                                         # desktop tests: GNOME's compositor

@@ -2,8 +2,14 @@
 # Runs the README's test command on a Debian release as a newcomer would: in a pristine minbase
 # chroot made from Debian's archive (deb.debian.org) with mmdebstrap, on a clone of the committed
 # HEAD, with scripts/install-deps.sh installing everything; then prints the result.
-#   scripts/release-test.sh 12|13|unstable [--reuse] [--] [TEST_ARG...]
+#   scripts/release-test.sh 12|13|unstable [--reuse] [--package [--host-arch ARCH]] [--] [TEST_ARG...]
 # (bookworm, trixie and sid name them too.) TEST_ARGs go to scripts/test.sh, e.g. --sanitize.
+# --package instead builds the Debian package there as its builders do: the build dependencies
+# installed by scripts/package.sh, the build and its checks (lintian, blhc) as an unprivileged
+# user without network, a second build in another path, umask, locale and time zone compared
+# byte for byte, then autopkgtest and piuparts on the packages built. With --host-arch ARCH it
+# cross-builds the package for ARCH (dpkg-buildpackage -a ARCH -Pcross,nocheck) in a chroot of its
+# own, build-release-NAME-ARCH, and checks it (lintian, blhc, its Depends and symbols).
 # The chroot is build-release-NAME/root, made anew each run; --reuse keeps the one an earlier run
 # left, with what it installed, and replaces only the clone. The log is build-release-NAME/test.log.
 # Compiles are cached by ccache in $HOME/.cache/kreslenie-release-NAME-ccache (or
@@ -37,8 +43,8 @@ remove_tree() {
 # Inside the namespaces (the script runs itself there as their first process): mounts what the
 # tests need into ROOT, runs the test command in the chroot, and unmounts all of it on any exit.
 if [ "${1:-}" = --in-namespace ]; then
-    name=$2 root=$3 cache=$4
-    shift 4
+    name=$2 root=$3 cache=$4 mode=$5 suite=$6 host_arch=$7
+    shift 7
     mounted=()
     cleanup() {
         local status=$? i
@@ -83,6 +89,84 @@ if [ "${1:-}" = --in-namespace ]; then
     [ -z "${KRESLENIE_WERROR:-}" ] || env+=(KRESLENIE_WERROR="$KRESLENIE_WERROR")
     in_chroot() { chroot "$root" /usr/bin/env -i "${env[@]}" "$@"; }
 
+    # The source package built as Debian's builders do: an unprivileged user, no network (a
+    # network namespace of its own holds only a loopback that is down), then built again in
+    # another path, umask, locale and time zone, which must give the same bytes; lintian and blhc
+    # through tests/package_test.sh; autopkgtest and piuparts on the built packages.
+    package_in_chroot() {
+        local start=$SECONDS status=0 deb logs cross=()
+        logs=$(dirname "$root")
+        if [ -n "$host_arch" ]; then
+            # A cross build as Debian's cross builders make it, with the target's build
+            # dependencies installed beside the release's own.
+            cross=(-a "$host_arch" -Pcross,nocheck)
+            in_chroot dpkg --add-architecture "$host_arch"
+            in_chroot apt-get update -qq
+        fi
+        in_chroot sh -c 'cd /src/kreslenie && exec scripts/package.sh --deps-only "$@"' package.sh \
+            "${cross[@]}" &&
+            in_chroot sh -c 'DEBIAN_FRONTEND=noninteractive exec apt-get install -y -qq \
+                --no-install-recommends passwd autopkgtest piuparts' >/dev/null &&
+            { in_chroot id builder >/dev/null 2>&1 ||
+                in_chroot useradd --create-home --shell /bin/bash builder; } &&
+            in_chroot chown -R builder:builder /src/kreslenie || status=$?
+        say "set-up: $((SECONDS - start)) s, status $status"
+        [ "$status" -eq 0 ] || exit "$status"
+        in_chroot sh -c 'echo "Qt $(dpkg-query -W -f "\${Version}\n" qt6-base-dev | head -1), $(gcc --version |
+            head -1), $(cmake --version | head -1), lintian $(dpkg-query -W -f "\${Version}" lintian)"' |
+            sed "s/^/release-test $name: /"
+        as_builder() {
+            unshare --net chroot "$root" setpriv --reuid=builder --regid=builder --init-groups \
+                /usr/bin/env -i HOME=/home/builder USER=builder LOGNAME=builder LANG=C.UTF-8 \
+                PATH=/usr/local/bin:/usr/bin:/bin "$@"
+        }
+        start=$SECONDS
+        as_builder sh -c 'cd /src/kreslenie && exec scripts/package.sh --no-deps "$@"' package.sh \
+            "${cross[@]}" || status=$?
+        say "package: build${host_arch:+ for $host_arch} and checks: $((SECONDS - start)) s, status $status"
+        [ "$status" -eq 0 ] || exit "$status"
+        # The packages for another architecture are neither installed nor run here.
+        [ -z "$host_arch" ] || exit 0
+
+        start=$SECONDS
+        as_builder sh -c 'umask 002 && rm -rf ~/elsewhere && mkdir ~/elsewhere && cd ~/elsewhere &&
+            dpkg-source -x /src/kreslenie/build-package/kreslenie_*.dsc other-path >/dev/null &&
+            cd other-path && LC_ALL=C TZ=UTC-14 dpkg-buildpackage -us -uc -b' \
+            >"$logs/second-build.log" 2>&1 || { tail -n 40 "$logs/second-build.log"; status=1; }
+        if [ "$status" -eq 0 ]; then
+            for deb in "$root"/src/kreslenie/build-package/*.deb; do
+                cmp "$deb" "$root/home/builder/elsewhere/$(basename "$deb")" ||
+                    { say "package: $(basename "$deb") differs in the second build"; status=1; }
+            done
+        fi
+        local verdict=byte-identical
+        [ "$status" -eq 0 ] || verdict=DIFFERENT
+        say "package: reproducible: second build (other path, umask 002, LC_ALL=C, TZ=UTC-14) $verdict, $((SECONDS - start)) s"
+
+        start=$SECONDS
+        local autopkgtest=PASS
+        in_chroot sh -c 'cd /src/kreslenie/build-package &&
+            exec autopkgtest kreslenie_*.changes -- null' >"$logs/autopkgtest.log" 2>&1 ||
+            { cat "$logs/autopkgtest.log"; autopkgtest=FAIL; status=1; }
+        sed -n '/@@@@ summary$/,/^autopkgtest \[/p' "$logs/autopkgtest.log" | grep -v '^autopkgtest \[' || true
+        say "package: autopkgtest $autopkgtest, $((SECONDS - start)) s"
+
+        start=$SECONDS
+        # Its own chroot goes in /var/tmp: the chroot's /tmp is mounted nodev, where no /dev/null
+        # of an unpacked tree opens.
+        local piuparts=PASS mirror="http://deb.debian.org/debian main"
+        in_chroot sh -c "cd /src/kreslenie/build-package && exec piuparts --tmpdir=/var/tmp --basetgz=/var/tmp/piuparts-base.tar.gz \
+            --distribution=$suite --mirror='$mirror' kreslenie_*.deb" >"$logs/piuparts.log" 2>&1 ||
+            { tail -n 60 "$logs/piuparts.log"; piuparts=FAIL; status=1; }
+        grep -E 'INFO: PASS' "$logs/piuparts.log" || true
+        say "package: piuparts $piuparts, $((SECONDS - start)) s"
+        exit "$status"
+    }
+
+    if [ "$mode" = package ]; then
+        package_in_chroot
+        exit
+    fi
     start=$SECONDS
     status=0
     in_chroot sh -c 'cd /src/kreslenie && exec scripts/install-deps.sh' || status=$?
@@ -98,7 +182,7 @@ if [ "${1:-}" = --in-namespace ]; then
 fi
 
 usage() {
-    echo "usage: scripts/release-test.sh 12|13|unstable [--reuse] [--] [TEST_ARG...]" >&2
+    echo "usage: scripts/release-test.sh 12|13|unstable [--reuse] [--package [--host-arch ARCH]] [--] [TEST_ARG...]" >&2
     exit 2
 }
 case "${1:-}" in
@@ -109,16 +193,21 @@ case "${1:-}" in
 esac
 shift
 reuse=0
+mode=test
+host_arch=""
 test_args=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --reuse) reuse=1 ;;
+        --package) mode=package ;;
+        --host-arch) host_arch=${2:-}; [ -n "$host_arch" ] || usage; shift ;;
         --) shift; test_args+=("$@"); break ;;
         *) test_args+=("$1") ;;
     esac
     shift
 done
 
+[ -z "$host_arch" ] || [ "$mode" = package ] || usage
 self=$(realpath "$0")
 if [ "$(id -u)" -ne 0 ]; then
     exec sudo --preserve-env=KRESLENIE_WERROR,KRESLENIE_RELEASE_CCACHE_DIR,TERM "$self" "$@"
@@ -129,7 +218,7 @@ top=$PWD
 case "$top" in
     *[!A-Za-z0-9/._+-]*) die "the project's path $top has characters the mount checks cannot read" ;;
 esac
-dir=$top/build-release-$name
+dir=$top/build-release-$name${host_arch:+-$host_arch}
 root=$dir/root
 log=$dir/test.log
 cache=${KRESLENIE_RELEASE_CCACHE_DIR:-$HOME/.cache/kreslenie-release-$name-ccache}
@@ -146,6 +235,11 @@ if ! command -v mmdebstrap >/dev/null; then
 fi
 
 mkdir -p "$dir" "$cache"
+# Debian's archive through deb.debian.org; a stable release with its updates and security suites,
+# as an installation has them.
+mirrors=("deb http://deb.debian.org/debian $suite main")
+[ "$suite" = sid ] || mirrors+=("deb http://deb.debian.org/debian $suite-updates main"
+                                "deb http://deb.debian.org/debian-security $suite-security main")
 if [ "$reuse" -eq 0 ] || [ ! -x "$root/usr/bin/apt-get" ]; then
     remove_tree "$root"
     options=(--variant=minbase)
@@ -165,11 +259,6 @@ EOF
     options+=(--customize-hook='echo force-unsafe-io >"$1/etc/dpkg/dpkg.cfg.d/unsafe-io"')
     start=$SECONDS
     say "making a minbase chroot of $suite in $root"
-    # Debian's archive through deb.debian.org; a stable release with its updates and security
-    # suites, as an installation has them.
-    mirrors=("deb http://deb.debian.org/debian $suite main")
-    [ "$suite" = sid ] || mirrors+=("deb http://deb.debian.org/debian $suite-updates main"
-                                    "deb http://deb.debian.org/debian-security $suite-security main")
     mmdebstrap "${options[@]}" "$suite" "$root" "${mirrors[@]}"
     chroot_time=$((SECONDS - start))
 else
@@ -177,6 +266,14 @@ else
     chroot_time=0
 fi
 
+# piuparts installs and purges the package in a minbase of its own, made here from the archive.
+if [ "$mode" = package ] && [ -z "$host_arch" ] && [ ! -f "$root/var/tmp/piuparts-base.tar.gz" ]; then
+    start=$SECONDS
+    base_options=(--variant=minbase)
+    [ "$suite" != sid ] || base_options+=(--aptopt="$dir/valid-until.conf")
+    mmdebstrap --quiet "${base_options[@]}" "$suite" "$root/var/tmp/piuparts-base.tar.gz" "${mirrors[@]}"
+    say "piuparts' base made in $((SECONDS - start)) s"
+fi
 remove_tree "$root/src/kreslenie"
 git clone --quiet --no-checkout --no-hardlinks "$top" "$root/src/kreslenie"
 git -C "$root/src/kreslenie" checkout --quiet --detach "$commit"
@@ -190,7 +287,7 @@ status=0
 interrupted=0
 trap 'interrupted=1' INT
 unshare --mount --propagation private --pid --fork -- \
-    bash "$dir/release-test.sh" --in-namespace "$name" "$root" "$cache" "${test_args[@]}" 2>&1 |
+    bash "$dir/release-test.sh" --in-namespace "$name" "$root" "$cache" "$mode" "$suite" "$host_arch" "${test_args[@]}" 2>&1 |
     (trap '' INT; exec tee "$log") || status=$?
 trap - INT
 [ -z "$(mounts_below "$root")" ] || { mounts_below "$root" >&2; die "mounts were left behind"; }
@@ -208,8 +305,8 @@ verdict=PASS
 [ "$interrupted" -eq 0 ] || verdict=INTERRUPTED
 echo
 say "$verdict on Debian $name ($suite), commit $(git rev-parse --short "$commit")"
-grep -E '^release-test [^:]*: (Qt |set-up|build and tests)' "$log" || true
-say "tests: ${counts:-no ctest summary (the build or the set-up failed)}"
+grep -E '^release-test [^:]*: (Qt |set-up|build and tests|package: )|^lintian.s tags' "$log" || true
+[ "$mode" = package ] || say "tests: ${counts:-no ctest summary (the build or the set-up failed)}"
 sed -n '/^The following tests FAILED:/,/^Errors while running CTest/p' "$log" |
     grep -v '^Errors while' || true
 say "chroot ${chroot_time} s, total $((total / 60)) min $((total % 60)) s; log: $log"

@@ -14,8 +14,10 @@ done
 
 scripts/install-deps.sh
 jobs=$(nproc)
-# The benchmarks are left out: scripts/cost-check.sh builds and runs what it needs of them.
-options=(-G Ninja -DKRESLENIE_WERROR="${KRESLENIE_WERROR:-OFF}" -DKRESLENIE_BENCH=OFF)
+# The tests asked for by name, so that a dependency missing fails the configure rather than leave
+# ctest nothing to run. The benchmarks are left out: scripts/cost-check.sh builds what it needs.
+options=(-G Ninja -DKRESLENIE_WERROR="${KRESLENIE_WERROR:-OFF}" -DKRESLENIE_TESTS=ON
+         -DKRESLENIE_BENCH=OFF)
 # Recompiles come from ccache's cache (~/.cache/ccache unless CCACHE_DIR names another).
 if command -v ccache >/dev/null; then options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 

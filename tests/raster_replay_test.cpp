@@ -161,12 +161,8 @@ TEST_F(RasterReplay, WritesOnlyWhereItShould) {
             reader = open(o.path.c_str(), O_RDONLY | O_NONBLOCK);
             ASSERT_GE(reader, 0) << std::strerror(errno);
         }
-        QProcess tool;
-        tool.start(RASTER_REPLAY, {QString::fromStdString(script.string()),
-                                   QString::fromStdString(o.path.string())});
-        ASSERT_TRUE(tool.waitForFinished(60000));
-        std::string message = tool.readAllStandardError().toStdString();
-        EXPECT_EQ(tool.exitCode(), o.status) << message;
+        const auto [status, message] = replay(script, o.path);
+        EXPECT_EQ(status, o.status) << message;
         if (o.says.empty()) {
             EXPECT_EQ(message, "");
         } else {

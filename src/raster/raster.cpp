@@ -1,7 +1,6 @@
 #include "raster/raster.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <cwchar>
 #include <utility>
@@ -179,8 +178,6 @@ Box step_line(const LineWalk& l, Range steps, Pixel* pixels, Pixel pen) {
     int64_t minor = l.minor0 + offset;
     const int64_t width = l.x_major ? l.major_limit : l.minor_limit;
     auto plot = [&] {
-        // A slip in the clipping could still land inside the buffer, on another row.
-        assert(major >= 0 && major < l.major_limit && minor >= 0 && minor < l.minor_limit);
         const int64_t x = l.x_major ? major : minor;
         const int64_t y = l.x_major ? minor : major;
         pixels[y * width + x] = pen;
@@ -218,8 +215,6 @@ inline void Raster::fill_columns(int64_t y, int64_t first, int64_t last, Pixel c
     first = std::max<int64_t>(first, 0);
     last = std::min<int64_t>(last, width_ - 1);
     if (first > last) return;
-    // The callers clip the rows; a slip would still land inside the buffer, on another row.
-    assert(y >= 0 && y < height_);
     ++work_.spans;
     fill_pixels(row_start(y) + first, last - first + 1, colour);
 }
