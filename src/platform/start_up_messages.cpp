@@ -37,8 +37,7 @@ std::mutex& lines_mutex() {
 }
 QList<HeldMessage> held;
 bool holding = false;
-// Which start of Qt is held, and told when it ends.
-int start = 0;
+// Told when Qt's start ends.
 std::condition_variable& start_ended() {
     static auto* const ended = new std::condition_variable;
     return *ended;
@@ -192,14 +191,12 @@ QString silent_display_line() {
         .arg(displays.join(", "));
 }
 
-// Ends the program where the start that is held now has not ended in time.
+// Ends the program where Qt's start has not ended in time.
 void watch_start() {
-    int watched = start;
     try {
-        std::thread([watched] {
+        std::thread([] {
             std::unique_lock lock(lines_mutex());
-            if (!start_ended().wait_for(lock, display_patience,
-                                        [&] { return !holding || start != watched; })) {
+            if (!start_ended().wait_for(lock, display_patience, [] { return !holding; })) {
                 end_locked(silent_display_line());
             }
         }).detach();
@@ -254,7 +251,6 @@ void end_with(const QString& line) {
 void hold() {
     std::lock_guard lock(lines_mutex());
     holding = true;
-    ++start;
     if (!previous_handler) previous_handler = qInstallMessageHandler(handle);
     watch_start();
 }
