@@ -150,7 +150,8 @@ Function* symbol(void* library, const char* name) {
 // where it is needed, rather than linked: a library linked before Qt is looked at by every
 // relocation of Qt's as the program starts, some 600 000 instructions.
 std::string x_root_accessibility_bus() {
-    void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    // Lazily: libX11 has loaded it already, and binding all its calls now costs more than these.
+    void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
     if (!xcb) return {};
     auto connect = symbol<decltype(xcb_connect)>(xcb, "xcb_connect");
     auto has_error = symbol<decltype(xcb_connection_has_error)>(xcb, "xcb_connection_has_error");
