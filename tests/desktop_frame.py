@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reads one frame of what a compositor shows (a PNG or PPM in its physical pixels) for
 tests/desktop_test.sh. Subcommands, each printing one line:
-  area FRAME               the blank drawing area "X Y W H": the square pure white block of
+  area FRAME               the blank drawing area "X Y W H": the pure white block, square within two pixels, of
                             200 to 460 pixels a side; nothing while none shows
   window FRAME X Y W H      from the area, the client area's size "W H" and the room between
                             each caption's ink and its button's edges "l/r/t/b" ... ("-" where
@@ -42,8 +42,8 @@ def find_area(image):
         found = next((m for m in run.finditer(row) if m.start() % 3 == 0), None)
         span = found and (found.start() // 3, found.end() // 3)
         if box is not None and span != box:
-            # A compositor's rounding may take a row or column off the square.
-            if abs((y - first) - (box[1] - box[0])) <= 1:
+            # A compositor's rounding may take a row off the square and add a column to it.
+            if abs((y - first) - (box[1] - box[0])) <= 2:
                 print(box[0], first, box[1] - box[0], y - first)
                 return
             box = None

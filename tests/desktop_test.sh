@@ -202,6 +202,16 @@ slack=1
 awk -v w="$width" -v h="$height" -v s="$scale" -v d="$slack" \
     'BEGIN {exit !((w - 341 * s) ^ 2 <= d * d && (h - 247 * s) ^ 2 <= d * d)}' ||
     failures+=("client ${width}x$height, expected $(awk -v s="$scale" 'BEGIN {print 341 * s "x" 247 * s}') within $slack")
+# With the fractional protocol Qt draws a buffer of the client's size times the factor, rounded;
+# where KWin shows it on a box of another size (KWin 6.7 at 125 % and 150 %: 426 x 309 on
+# 427 x 308, 512 x 371 on 512 x 370), it repeats or drops a row or column of our pixels, and
+# nothing the program draws can keep each surface pixel whole there.
+rescaled=""
+if [ "$compositor" = kwin_wayland ] && [ -z "$fractional_missing" ] && [ "$(awk -v s="$scale" 'BEGIN {print s == int(s)}')" = 0 ]; then
+    buffer=$(awk -v s="$scale" 'BEGIN {printf "%dx%d", int(341 * s + 0.5), int(247 * s + 0.5)}')
+    [ "$buffer" = "${width}x$height" ] ||
+        rescaled="KWin shows the program's $buffer buffer on ${width}x$height screen pixels, repeating or dropping a row or column of it"
+fi
 # A caption cut by its button reaches the button's edge; a whole one keeps clear of it.
 i=0
 for room in $rooms; do
@@ -283,7 +293,9 @@ fi
 expect_board click_chessboard "$reference/fig_chessboard.png" || true
 board_colours=$colours board_off=$off
 keep_frame chessboard
-if [ "$pixels_reported" = 0 ] && { [ "$board_off" != 0 ] || [ "$board_colours" -gt 2 ]; }; then
+if [ "$pixels_reported" = 0 ] && [ "$board_off" != 0 ] && [ "$board_colours" -le 2 ] && [ -n "$rescaled" ]; then
+    excused+=("after Sachovnica $board_off surface pixels off, reported, not required: $rescaled; its colours are checked")
+elif [ "$pixels_reported" = 0 ] && { [ "$board_off" != 0 ] || [ "$board_colours" -gt 2 ]; }; then
     failures+=("after Sachovnica $board_colours colours in the area, $board_off surface pixels off")
 elif [ "$compositor" != mutter ] && [ "$board_colours" -gt 2 ]; then
     failures+=("after Sachovnica $board_colours colours in the area")
@@ -291,7 +303,13 @@ fi
 expect_board drag "${lines[@]}" || true
 line_off=$off line_ends=${ends[closest]}
 keep_frame line
-[ "$line_off" = 0 ] || [ "$pixels_reported" = 1 ] || failures+=("after the drag $line_off surface pixels off")
+if [ "$line_off" != 0 ] && [ "$pixels_reported" = 0 ]; then
+    if [ -n "$rescaled" ] && [ "$colours" -le 2 ]; then
+        excused+=("after the drag $line_off surface pixels off, reported, not required: the same rows and columns")
+    else
+        failures+=("after the drag $line_off surface pixels off")
+    fi
+fi
 
 # The compositor's close request, as its title bar's close button sends it: Alt+F4 on Wayland,
 # where the compositor takes the keys, and on X11 the request a pager sends the window manager.
@@ -314,7 +332,11 @@ else
     [ "$status" = 0 ] || failures+=("the program ended with status $status after the close request")
 fi
 app_pid=""
-[ ! -s "$work/app.log" ] || failures+=("the program printed: $(head -c 300 "$work/app.log")")
+# Qt 6.11 registers the program with the desktop's portal, which a Plasma session runs and this
+# one does not: that one line says only that no portal answered.
+no_portal='qt.qpa.services: Failed to register with host portal QDBusError("org.freedesktop.DBus.Error.ServiceUnknown", "The name org.freedesktop.portal.Desktop was not provided by any .service files")'
+grep -v -x -F "$no_portal" "$work/app.log" >"$work/app-rest.log" || true
+[ ! -s "$work/app-rest.log" ] || failures+=("the program printed: $(head -c 300 "$work/app-rest.log")")
 
 notes=(${excused[@]+"${excused[@]}"})
 [ -z "$theme_missing" ] || notes+=("$theme_missing")
