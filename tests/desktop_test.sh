@@ -335,7 +335,12 @@ app_pid=""
 # Qt 6.11 registers the program with the desktop's portal, which a Plasma session runs and this
 # one does not: that one line says only that no portal answered.
 no_portal='qt.qpa.services: Failed to register with host portal QDBusError("org.freedesktop.DBus.Error.ServiceUnknown", "The name org.freedesktop.portal.Desktop was not provided by any .service files")'
-grep -v -x -F "$no_portal" "$work/app.log" >"$work/app-rest.log" || true
+# Qt 6.8 under mutter, now and then on a loaded machine: its Wayland text input is told the
+# pointer's surface was left when it holds none, and its backing store finds the factor changed
+# under a frame it is flushing (it asks for a bug report to Qt). Both are Qt's bookkeeping; the
+# pixels are checked above.
+qt_bookkeeping='^qt\.qpa\.wayland\.textinput: .*Got leave event for surface 0x0|^The cached device pixel ratio value was stale on window update\.'
+grep -v -x -F "$no_portal" "$work/app.log" | grep -v -E "$qt_bookkeeping" >"$work/app-rest.log" || true
 [ ! -s "$work/app-rest.log" ] || failures+=("the program printed: $(head -c 300 "$work/app-rest.log")")
 
 notes=(${excused[@]+"${excused[@]}"})
