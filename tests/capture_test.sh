@@ -46,8 +46,17 @@ away_wm_restart() {
 }
 back_wm_restart() { :; }
 
-# Back where it was, past the window manager's animation: framed again, at its old place.
-back_home() { framed && [ "$(window_geometry)" = "$home" ]; }
+# Back where it was, past the window manager's animation: framed again, at its old place, and
+# active, as a window the user brings back is; the activation is asked again while it is not,
+# for a window manager that sometimes leaves it unfocused.
+back_home() {
+    framed && [ "$(window_geometry)" = "$home" ] && {
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ] || {
+            xdotool windowactivate "$window" 2>/dev/null
+            false
+        }
+    }
+}
 
 # Client coordinates to the screen.
 client() { xdotool mousemove $((client_x + $1)) $((client_y + $2)); }
