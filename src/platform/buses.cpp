@@ -61,23 +61,6 @@ DBusMessage* call(DBusConnection* connection, const char* destination, const cha
     return reply;
 }
 
-// Opens a connection and registers it as dbus_bus_register does, but with a deadline.
-DBusConnection* connect_and_register(const std::string& address, Clock::time_point deadline,
-                                     Answer& answer, DBusError* error) {
-    answer = Answer::nobody_there;
-    DBusConnection* connection = dbus_connection_open_private(address.c_str(), error);
-    if (!connection) return nullptr;
-    answer = Answer::no_registration;
-    DBusMessage* reply = call(connection, DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
-                              "Hello", {}, deadline, error);
-    const char* name = nullptr;
-    if (reply && dbus_message_get_args(reply, error, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID)) {
-        answer = Answer::registered;
-    }
-    if (reply) dbus_message_unref(reply);
-    return connection;
-}
-
 // The string a reply carries, if it carries one.
 std::optional<std::string> string_of(DBusMessage* reply, DBusError* error) {
     const char* text = nullptr;
@@ -87,6 +70,21 @@ std::optional<std::string> string_of(DBusMessage* reply, DBusError* error) {
     }
     if (reply) dbus_message_unref(reply);
     return result;
+}
+
+// Opens a connection and registers it as dbus_bus_register does, but with a deadline: the bus
+// answers Hello with the connection's name.
+DBusConnection* connect_and_register(const std::string& address, Clock::time_point deadline,
+                                     Answer& answer, DBusError* error) {
+    answer = Answer::nobody_there;
+    DBusConnection* connection = dbus_connection_open_private(address.c_str(), error);
+    if (!connection) return nullptr;
+    bool named = string_of(call(connection, DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
+                                "Hello", {}, deadline, error),
+                           error)
+                     .has_value();
+    answer = named ? Answer::registered : Answer::no_registration;
+    return connection;
 }
 
 struct Result {

@@ -243,11 +243,6 @@ void say(const QString& line) {
     write_line(line);
 }
 
-void end_with(const QString& line) {
-    lines_mutex().lock();
-    end_locked(line);
-}
-
 void hold() {
     std::lock_guard lock(lines_mutex());
     holding = true;

@@ -10,10 +10,6 @@ namespace start_up_messages {
 // Prints "kreslenie: " and the line.
 void say(const QString& line);
 
-// Says the line and ends the program with status 1. A thread that comes here while another does
-// waits for the end instead: one line, once.
-[[noreturn]] void end_with(const QString& line);
-
 // From now on Qt's messages are held, a fatal one ends the program with one line and status 1,
 // and so does a display that does not answer until stop_holding(), and from here to the end, a
 // broken connection to the display.
