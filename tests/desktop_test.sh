@@ -39,15 +39,6 @@ pointer_ratio=1
 # whole desktop can take seconds.
 grab_frame() { import -window root -depth 8 "ppm:$1"; }
 
-# Polls, every 20 ms, until "$@" succeeds; the deadline only keeps a broken run from hanging.
-poll() {
-    local what=$1 deadline=$((SECONDS + 20))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.02
-    done
-}
 compositor_up() {
     kill -0 "$compositor_pid" 2>/dev/null || fail "$compositor exited: $(tail -n 5 "$work/compositor.log")"
     "$@"
@@ -70,14 +61,14 @@ start_mutter_wayland() {
         >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
     pipewire >"$work/pipewire.log" 2>&1 &
     helper_pids+=($!)
-    poll "PipeWire's socket" test -S "$XDG_RUNTIME_DIR/pipewire-0" || fail "PipeWire did not start"
+    within 20 test -S "$XDG_RUNTIME_DIR/pipewire-0" || fail "PipeWire did not start"
     wireplumber >"$work/wireplumber.log" 2>&1 &
     helper_pids+=($!)
     MUTTER_DEBUG_DUMMY_MODE_SPECS=1400x1100 MUTTER_DEBUG_DUMMY_MONITOR_SCALES=$scale \
         mutter --nested --wayland --no-x11 --wayland-display="$wayland" >"$work/compositor.log" 2>&1 &
     compositor_pid=$!
     helper_pids+=("$compositor_pid")
-    poll "mutter's socket" compositor_up test -S "$XDG_RUNTIME_DIR/$wayland" || fail "mutter did not start"
+    within 20 compositor_up test -S "$XDG_RUNTIME_DIR/$wayland" || fail "mutter did not start"
     # Its nested window shows the logical picture, downscaled at fractional scales; the physical
     # frames come through its ScreenCast, whose session lives as long as this helper's stdin.
     mkfifo "$work/cast-hold"
@@ -85,7 +76,7 @@ start_mutter_wayland() {
     helper_pids+=($!)
     "$(dirname "$0")/screencast.py" <"$work/cast-hold" >"$work/cast-node" 2>"$work/cast.log" &
     helper_pids+=($!)
-    poll "ScreenCast" test -s "$work/cast-node" || fail "mutter's ScreenCast gave no PipeWire stream: $(cat "$work/cast.log")"
+    within 20 test -s "$work/cast-node" || fail "mutter's ScreenCast gave no PipeWire stream: $(cat "$work/cast.log")"
     cast_node=$(cat "$work/cast-node")
     # GStreamer's first run reads every plugin it has, seconds on a fresh machine; done here once,
     # untimed, it leaves the grabs below only the frame to wait for.
@@ -141,7 +132,7 @@ start_kwin_wayland() {
         "${size[@]}" >"$work/compositor.log" 2>&1 &
     compositor_pid=$!
     helper_pids+=("$compositor_pid")
-    poll "KWin's socket" compositor_up test -S "$XDG_RUNTIME_DIR/$wayland" || fail "KWin did not start"
+    within 20 compositor_up test -S "$XDG_RUNTIME_DIR/$wayland" || fail "KWin did not start"
     if [ "${major%%.*}" -ge 6 ]; then
         WAYLAND_DISPLAY=$wayland QT_QPA_PLATFORM=wayland kscreen-doctor "output.X11-0.scale.$scale" \
             >"$work/kscreen.log" 2>&1 || fail "kscreen-doctor: $(cat "$work/kscreen.log")"
@@ -174,7 +165,7 @@ case "$desktop $session" in
     "kde x11") start_kwin_x11 ;;
     *) echo "usage: $0 gnome|kde wayland|x11 SCALE ..." >&2; exit 2 ;;
 esac
-[ "$session" = wayland ] || poll "the window manager" compositor_up wm_running ||
+[ "$session" = wayland ] || within 20 compositor_up wm_running ||
     fail "$compositor did not take the screen"
 
 env "${app_env[@]}" "$program" >"$work/app.log" 2>&1 &
@@ -184,7 +175,7 @@ found_area() {
     kill -0 "$app_pid" 2>/dev/null || fail "the program exited before its window showed"
     grab_frame "$work/frame.pnm" && area=$("$frame_py" area "$work/frame.pnm") && [ -n "$area" ]
 }
-poll "the window" found_area || { mkdir -p "$out"; convert "$work/frame.pnm" "$out/frame.png" || true; fail "$label: no blank drawing area showed; frame in $out$(tail -n 3 "$work/cast.log" 2>/dev/null | sed 's/^/; /')"; }
+within 20 found_area || { mkdir -p "$out"; convert "$work/frame.pnm" "$out/frame.png" || true; fail "$label: no blank drawing area showed; frame in $out$(tail -n 3 "$work/cast.log" 2>/dev/null | sed 's/^/; /')"; }
 read -r ax ay aw ah <<<"$area"
 read -r width height rooms < <("$frame_py" window "$work/frame.pnm" $ax $ay $aw $ah)
 mkdir -p "$out"
@@ -233,8 +224,8 @@ board_is() {
     [ "$off" = 0 ] && [ "$colours" -le 2 ]
 }
 # Gives the click or drag $1 and polls until the area shows one of the PNGs $2..., or gives up
-# with what it last showed; the click or drag is given again meanwhile, as a compositor may drop input while it settles, and drawing
-# the same figure or line again changes nothing. Where the pixels are only reported, it waits
+# with what it last showed; the click or drag is given again meanwhile, as a compositor may drop
+# input while it settles, and drawing the same figure or line again changes nothing. Where the pixels are only reported, it waits
 # instead for a frame other than the last one before, held in two grabs.
 expect_board() {
     local action=$1 deadline=$((SECONDS + 10)) tries=0 before now="" previous=""
@@ -319,19 +310,13 @@ if [ "$session" = wayland ]; then
 else
     wmctrl -c Form1
 fi
-status=0
-# Ended: gone, or a zombie until it is waited for.
-ended() { ! read -r _ _ state _ 2>/dev/null <"/proc/$app_pid/stat" || [ "$state" = Z ]; }
-poll "the program's end" ended || true
-if ! ended; then
+if ! await_exit 20; then
     close="still running"
     failures+=("the program still runs after the close request")
 else
-    wait "$app_pid" || status=$?
     close="status $status"
     [ "$status" = 0 ] || failures+=("the program ended with status $status after the close request")
 fi
-app_pid=""
 # Qt 6.11 registers the program with the desktop's portal, which a Plasma session runs and this
 # one does not: that one line says only that no portal answered.
 no_portal='qt.qpa.services: Failed to register with host portal QDBusError("org.freedesktop.DBus.Error.ServiceUnknown", "The name org.freedesktop.portal.Desktop was not provided by any .service files")'

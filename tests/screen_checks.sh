@@ -83,25 +83,30 @@ enlarge() {
         convert ppm:- "$2"
 }
 
-# Runs COMMAND [ARG...] every 20 ms until it succeeds; fails with WHAT if it has not within 60 s.
+# Runs COMMAND [ARG...] every 20 ms until it succeeds; returns 1 if it has not within SECONDS.
 # The deadline only keeps a broken run from hanging; a passing run meets it at once.
-wait_until() {
-    local what=$1 deadline=$((SECONDS + 60))
+within() {
+    local deadline=$((SECONDS + $1))
     shift
     until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "$what"
+        [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.02
     done
 }
 
+# As within 60 s, failing with WHAT where COMMAND has not succeeded.
+wait_until() {
+    local what=$1
+    shift
+    within 60 "$@" || fail "$what"
+}
+
+program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+
 # Waits up to SECONDS for the program to end and sets $status to its exit status; returns 1,
 # the program still running, if it has not.
 await_exit() {
-    local deadline=$((SECONDS + $1))
-    while kill -0 "$app_pid" 2>/dev/null; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.02
-    done
+    within "$1" program_ended || return 1
     status=0
     wait "$app_pid" || status=$?
     app_pid=""

@@ -94,10 +94,12 @@ case_depth_8_with_qt_warning() {
 }
 
 # Buses that do not register within the deadline: a window without them, and a line.
-case_session_bus_silent() {
-    serve silent python3 "$fake_bus" silent "$work/silent"
-    check "" $plain "the session bus at $silent $without" DBUS_SESSION_BUS_ADDRESS="$silent"
+# A session bus of fake_bus.py's KIND, which never registers the program.
+fake_session_bus() {
+    serve "$1" python3 "$fake_bus" "$1" "$work/$1"
+    check "" $plain "the session bus at ${!1} $without" DBUS_SESSION_BUS_ADDRESS="${!1}"
 }
+case_session_bus_silent() { fake_session_bus silent; }
 case_session_bus_silent_second_in_list() {
     serve silent python3 "$fake_bus" silent "$work/silent"
     check "" $plain "the session bus at unix:path=/nonexistent;$silent $without" \
@@ -112,22 +114,10 @@ case_session_bus_unixexec_silent() {
     local address="unixexec:path=/bin/sh,argv1=-c,argv2=exec%20cat%3e/dev/null"
     check "" $plain "the session bus at $address $without" DBUS_SESSION_BUS_ADDRESS="$address"
 }
-case_session_bus_http() {
-    serve http python3 "$fake_bus" http "$work/http"
-    check "" $plain "the session bus at $http $without" DBUS_SESSION_BUS_ADDRESS="$http"
-}
-case_session_bus_random_bytes() {
-    serve random python3 "$fake_bus" random "$work/random"
-    check "" $plain "the session bus at $random $without" DBUS_SESSION_BUS_ADDRESS="$random"
-}
-case_session_bus_queue_full() {
-    serve full python3 "$fake_bus" full "$work/full"
-    check "" $plain "the session bus at $full $without" DBUS_SESSION_BUS_ADDRESS="$full"
-}
-case_session_bus_silent_after_handshake() {
-    serve handshake python3 "$fake_bus" handshake "$work/handshake"
-    check "" $plain "the session bus at $handshake $without" DBUS_SESSION_BUS_ADDRESS="$handshake"
-}
+case_session_bus_http() { fake_session_bus http; }
+case_session_bus_random_bytes() { fake_session_bus random; }
+case_session_bus_queue_full() { fake_session_bus full; }
+case_session_bus_silent_after_handshake() { fake_session_bus handshake; }
 case_accessibility_bus_silent_with_session() {
     serve real_bus dbus-daemon --session --nofork --address="unix:path=$work/real" --print-address
     serve silent python3 "$fake_bus" silent "$work/silent"
