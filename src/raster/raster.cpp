@@ -208,7 +208,10 @@ Box step_line(const LineWalk& l, Range steps, Pixel* pixels, Pixel pen) {
 Raster::Raster(int32_t width, int32_t height, Pixel fill)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      pixels_(size_t(width_) * size_t(height_), fill) {}
+      pixels_(std::make_unique_for_overwrite<Pixel[]>(size_t(width_) * size_t(height_))) {
+    int64_t count = int64_t(width_) * height_;
+    if (count > 0) fill_pixels(pixels_.get(), count, fill);
+}
 
 // Inline: the figures call it for every run they set.
 inline void Raster::fill_columns(int64_t y, int64_t first, int64_t last, Pixel colour) {
@@ -335,7 +338,7 @@ Box Raster::line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pixel pen) {
     const Range steps = visible_steps(walk);
     if (steps.empty()) return {};
     work_.spans += uint64_t(steps.last - steps.first + 1);
-    return step_line(walk, steps, pixels_.data(), pen);
+    return step_line(walk, steps, pixels_.get(), pen);
 }
 
 }  // namespace raster

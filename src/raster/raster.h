@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "raster/ellipse_rows.h"
@@ -41,8 +42,8 @@ public:
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
     Pixel at(int32_t x, int32_t y) const { return pixels_[index(x, y)]; }
-    Pixel* data() { return pixels_.data(); }
-    const Pixel* data() const { return pixels_.data(); }
+    Pixel* data() { return pixels_.get(); }
+    const Pixel* data() const { return pixels_.get(); }
     int bytes_per_line() const { return width_ * int(sizeof(Pixel)); }
     const WorkCount& work() const { return work_; }
 
@@ -54,7 +55,7 @@ public:
 
 private:
     size_t index(int32_t x, int32_t y) const { return size_t(y) * size_t(width_) + size_t(x); }
-    Pixel* row_start(int64_t y) { return pixels_.data() + size_t(y) * size_t(width_); }
+    Pixel* row_start(int64_t y) { return pixels_.get() + size_t(y) * size_t(width_); }
     // Columns first..last of row y, which is on the surface, clipped to its width.
     void fill_columns(int64_t y, int64_t first, int64_t last, Pixel colour);
     // The first columns of an ellipse box's rows first_row - 1 to last_row + 1.
@@ -63,7 +64,8 @@ private:
 
     int32_t width_;
     int32_t height_;
-    std::vector<Pixel> pixels_;
+    // Left uninitialised until the constructor's fill: a vector would set each pixel twice.
+    std::unique_ptr<Pixel[]> pixels_;
     WorkCount work_;
     // Kept between ellipses so that drawing one allocates nothing.
     EllipseWalk walk_;
