@@ -2,7 +2,8 @@
 # Fails when the program costs more than its budgets, counted in instructions under callgrind
 # (no timing, so the machine's load does not matter), and prints the figures either way:
 #   - instructions from the process's start to the first frame, against the project's own
-#     empty window with the same controls counted in the same run (bench/startup): <= 1.02x;
+#     empty window with the same controls counted in the same run (bench/startup), without and
+#     with a session bus: <= 1.02x;
 #   - instructions per pointer move of a freehand drag, each repaint included (bench/drag), at
 #     device pixel ratio 1 and 2, against the least Qt scribble under the same drag in the same
 #     run: <= 1.00x on a circle and at the end of a 10 000-move spiral that never crosses itself,
@@ -39,16 +40,28 @@ started=$SECONDS
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
-program=$(first_frame_instructions probe 3)
-empty=$(first_frame_instructions baseline 3)
-
 status=0
-verdict=ok
-[ $((program * 1000)) -le $((empty * first_frame_budget)) ] || { verdict=OVER; status=1; }
-awk -v p="$program" -v e="$empty" -v b="$first_frame_budget" -v v="$verdict" 'BEGIN {
-    printf "cost-check: instructions to the first frame: %d, empty window %d: %.4fx (budget %.3fx) %s\n",
-        p, e, p / e, b / 1000, v
-}'
+# Prints the first frame's count against the empty window's, and fails the check over budget.
+first_frame() {
+    local where=$1 program empty verdict=ok
+    program=$(first_frame_instructions probe 3)
+    empty=$(first_frame_instructions baseline 3)
+    [ $((program * 1000)) -le $((empty * first_frame_budget)) ] || { verdict=OVER; status=1; }
+    awk -v w="$where" -v p="$program" -v e="$empty" -v b="$first_frame_budget" -v v="$verdict" 'BEGIN {
+        printf "cost-check: instructions to the first frame %s: %d, empty window %d: %.4fx (budget %.3fx) %s\n",
+            w, p, e, p / e, b / 1000, v
+    }'
+}
+unset DBUS_SESSION_BUS_ADDRESS
+first_frame "without a session bus"
+# With one, which the program asks before Qt connects to it.
+dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$dir/bus" 4>"$dir/bus.pid"
+trap 'kill "$(cat "$dir/bus.pid")" 2>/dev/null || true; rm -rf "$dir"' EXIT
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$dir/bus")
+export DBUS_SESSION_BUS_ADDRESS
+first_frame "with a session bus"
+unset DBUS_SESSION_BUS_ADDRESS
+kill "$(cat "$dir/bus.pid")"
 # Prints "NAME: A against B: RATIO (budget ...) ok|OVER" and fails the check where A > B * BUDGET.
 against() {
     local name=$1 a=$2 b=$3 budget=$4 verdict=ok
