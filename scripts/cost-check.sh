@@ -41,16 +41,22 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
 status=0
-# Prints the first frame's count against the empty window's, and fails the check over budget.
+# Prints "NAME: A against B: RATIO (budget ...) ok|OVER" and fails the check where A > B * BUDGET.
+against() {
+    local name=$1 a=$2 b=$3 budget=$4 verdict=ok
+    [ $((a * 1000)) -le $((b * budget)) ] || { verdict=OVER; status=1; }
+    awk -v n="$name" -v a="$a" -v b="$b" -v t="$budget" -v v="$verdict" 'BEGIN {
+        printf "cost-check: %s: %d against %d: %.4fx (budget %.3fx) %s\n",
+            n, a, b, a / b, t / 1000, v
+    }'
+}
+# The first frame's count against the empty window's, each the median of three runs.
 first_frame() {
-    local where=$1 program empty verdict=ok
+    local program empty
     program=$(first_frame_instructions probe 3)
     empty=$(first_frame_instructions baseline 3)
-    [ $((program * 1000)) -le $((empty * first_frame_budget)) ] || { verdict=OVER; status=1; }
-    awk -v w="$where" -v p="$program" -v e="$empty" -v b="$first_frame_budget" -v v="$verdict" 'BEGIN {
-        printf "cost-check: instructions to the first frame %s: %d, empty window %d: %.4fx (budget %.3fx) %s\n",
-            w, p, e, p / e, b / 1000, v
-    }'
+    against "instructions to the first frame $1, the empty window's" "$program" "$empty" \
+        "$first_frame_budget"
 }
 unset DBUS_SESSION_BUS_ADDRESS
 first_frame "without a session bus"
@@ -62,15 +68,6 @@ export DBUS_SESSION_BUS_ADDRESS
 first_frame "with a session bus"
 unset DBUS_SESSION_BUS_ADDRESS
 kill "$(cat "$dir/bus.pid")"
-# Prints "NAME: A against B: RATIO (budget ...) ok|OVER" and fails the check where A > B * BUDGET.
-against() {
-    local name=$1 a=$2 b=$3 budget=$4 verdict=ok
-    [ $((a * 1000)) -le $((b * budget)) ] || { verdict=OVER; status=1; }
-    awk -v n="$name" -v a="$a" -v b="$b" -v t="$budget" -v v="$verdict" 'BEGIN {
-        printf "cost-check: %s: %d against %d: %.3fx (budget %.3fx) %s\n",
-            n, a, b, a / b, t / 1000, v
-    }'
-}
 # What each probe printed goes to standard error: the moves counted and the repaints they caused.
 for scale in 1 2; do
     last=$((spiral_moves - stretch))

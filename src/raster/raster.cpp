@@ -209,8 +209,7 @@ Raster::Raster(int32_t width, int32_t height, Pixel fill)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       pixels_(std::make_unique_for_overwrite<Pixel[]>(size_t(width_) * size_t(height_))) {
-    int64_t count = int64_t(width_) * height_;
-    if (count > 0) fill_pixels(pixels_.get(), count, fill);
+    if (width_ > 0 && height_ > 0) fill_pixels(pixels_.get(), int64_t(width_) * height_, fill);
 }
 
 // Inline: the figures call it for every run they set.
